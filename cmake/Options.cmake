@@ -1,0 +1,16 @@
+# One interface target carries the language level and the warnings of every target of the project.
+add_library(kp_options INTERFACE)
+target_compile_features(kp_options INTERFACE cxx_std_20)
+target_compile_options(kp_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wimplicit-fallthrough
+  -Wmissing-declarations)
+if(KP_SANITIZE)
+  target_compile_options(kp_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(kp_options INTERFACE -fsanitize=address,undefined)
+endif()
+find_program(KP_CCACHE ccache)
+if(KP_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KP_CCACHE} CACHE STRING "" FORCE)
+endif()

@@ -1,0 +1,275 @@
+#include "app/ui/UTessarinFirmWare.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+#include "app/Identity.h"
+#include "app/ui/Style.h"
+#include "app/ui/UAbout.h"
+#include "app/ui/UNew_Project.h"
+#include "app/ui/UOpenConf.h"
+
+namespace kp {
+namespace {
+
+constexpr int kFirstCheckMs = 60000;
+constexpr int kCheckIntervalMs = 7200000;
+
+}  // namespace
+
+TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const std::filesystem::path& programDir,
+                                       QWidget* parent)
+    : QWidget(parent), app_(app), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("TFTessarinFirmWare"));
+  FormCreate(programDir);
+  CreateWindows();
+}
+
+TFTessarinFirmWare::~TFTessarinFirmWare() = default;
+
+template <typename Window>
+Window* TFTessarinFirmWare::Register(Window* window) {
+  windows_.push_back(window);
+  return window;
+}
+
+void TFTessarinFirmWare::CreateWindows() {
+  FNew_Project = Register(new TFNew_Project(app_, dialogs_, this));
+  FOpenConf = Register(new TFOpenConf(app_, dialogs_, this));
+  FAbout = new TFAbout(dialogs_, this);
+}
+
+void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
+  app_.texts = TextTable{};
+  LayOut();
+
+  app_.workspace = Workspace::ForProgramDir(programDir);
+  app_.workspace.CreateFolders();
+
+  app_.settings = ReadSettings(app_.workspace.SettingsPath());
+
+  Timer_Update = new QTimer(this);
+  Timer_Update->setInterval(kFirstCheckMs);
+  connect(Timer_Update, &QTimer::timeout, this, &TFTessarinFirmWare::Timer_UpdateTimer);
+  UpdateTimerState();
+
+  setWindowTitle(QString::fromLatin1(ProductTitle));
+  L_SW_Code->setText(QString::fromLatin1(ProductCode));
+  L_SW_Desc->setText(QString::fromLatin1(ProductDescription));
+
+  app_.texts.LoadLanguage(app_.workspace.languageDir, app_.settings.languageName);
+
+  std::error_code error;
+  const std::string& remembered = app_.settings.projectName;
+  if (!remembered.empty() && std::filesystem::is_directory(app_.workspace.projectsRoot / remembered, error)) {
+    app_.workspace.OpenConfiguration(remembered);
+  } else {
+    app_.workspace.OpenConfiguration({});
+  }
+  if (app_.settings.edeFolder.empty()) {
+    app_.settings.edeFolder =
+        (app_.workspace.IsOpen() ? app_.workspace.projectDir : app_.workspace.projectsRoot).string();
+  }
+
+  Set_Lang();
+  Set_Files();
+  app_.clipboard.clear();
+}
+
+QPushButton* TFTessarinFirmWare::MakeStepButton(const char* name, int left, int top) {
+  auto* button = new QPushButton(this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(left, top, 170, 36);
+  connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+  return button;
+}
+
+QPushButton* TFTessarinFirmWare::MakeHeaderButton(const char* name, int left, int icon) {
+  auto* button = MakeStepButton(name, left, 8);
+  button->resize(50, 50);
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setIconSize(QSize(32, 32));
+  return button;
+}
+
+void TFTessarinFirmWare::LayOut() {
+  ApplyProgramStyle(*this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+  L_SW_Code = new QLabel(this);
+  L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+  L_SW_Code->move(16, 8);
+  L_SW_Desc = new QLabel(this);
+  L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+  L_SW_Desc->setGeometry(16, 42, 380, 16);
+  StyleDescriptionLabel(*L_SW_Desc);
+
+  LL_Update = new QLabel(this);
+  LL_Update->setObjectName(QStringLiteral("LL_Update"));
+  LL_Update->setGeometry(208, 19, 300, 16);
+  LL_Update->setTextFormat(Qt::RichText);
+  LL_Update->hide();
+  connect(LL_Update, &QLabel::linkActivated, this, &TFTessarinFirmWare::LL_UpdateLinkClick);
+
+  Btn_Info = MakeHeaderButton("Btn_Info", 516, QStyle::SP_MessageBoxInformation);
+  Btn_Opz = MakeHeaderButton("Btn_Opz", 574, QStyle::SP_FileDialogDetailedView);
+  Btn_Close = MakeHeaderButton("Btn_Close", 632, QStyle::SP_DialogCloseButton);
+
+  L_Begin = new QLabel(this);
+  L_Begin->setObjectName(QStringLiteral("L_Begin"));
+  L_Begin->setGeometry(16, 84, 60, 16);
+  StyleDescriptionLabel(*L_Begin);
+  Shape2 = new QFrame(this);
+  Shape2->setObjectName(QStringLiteral("Shape2"));
+  Shape2->setGeometry(80, 70, 348, 36);
+  Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+  L_Name_Conf = new QLabel(this);
+  L_Name_Conf->setObjectName(QStringLiteral("L_Name_Conf"));
+  L_Name_Conf->setGeometry(87, 75, 336, 13);
+  L_Name_Conf_L2 = new QLabel(this);
+  L_Name_Conf_L2->setObjectName(QStringLiteral("L_Name_Conf_L2"));
+  L_Name_Conf_L2->setGeometry(87, 88, 336, 13);
+
+  const int stepTops[] = {128, 172, 216, 260, 304};
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("L_Step_%1").arg(i + 1));
+    label->setGeometry(16, stepTops[i], 60, 16);
+    StyleDescriptionLabel(*label);
+    L_Step.push_back(label);
+  }
+  Btn_New = MakeStepButton("Btn_New", 80, 112);
+  Btn_Open = MakeStepButton("Btn_Open", 258, 112);
+  Btn_Prm_Gen = MakeStepButton("Btn_Prm_Gen", 80, 156);
+  Btn_KNX_Access = MakeStepButton("Btn_KNX_Access", 80, 200);
+  Btn_Set_BACnet_Access = MakeStepButton("Btn_Set_BACnet_Access", 80, 244);
+  Btn_CreateBin = MakeStepButton("Btn_CreateBin", 80, 288);
+
+  L_Quorvane = new QLabel(this);
+  L_Quorvane->setObjectName(QStringLiteral("L_Quorvane"));
+  L_Quorvane->setText(QStringLiteral("<a href=\"home\" style=\"color:#808080;text-decoration:none\">%1</a>")
+                          .arg(QString::fromLatin1(MakerServer).section(QLatin1Char('/'), 2)));
+  L_Quorvane->move(565, 304);
+  L_Quorvane->setCursor(Qt::PointingHandCursor);
+  StyleDescriptionLabel(*L_Quorvane);
+  L_Quorvane->adjustSize();
+  L_Quorvane->move(694 - 16 - L_Quorvane->width(), 304);
+  connect(L_Quorvane, &QLabel::linkActivated, this, [this] { L_QuorvaneClick(); });
+
+  const int updateTop = Btn_CreateBin->y();
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setFrameShape(QFrame::HLine);
+  Shape1->setGeometry(10, updateTop + 51, 674, 1);
+  setFixedSize(694, updateTop + 152);
+
+  StyleCodeLabel(*L_SW_Code, 32);
+}
+
+void TFTessarinFirmWare::ShowConfigurationLabels() {
+  if (app_.workspace.IsOpen()) {
+    L_Name_Conf->setText(Q(app_.Text(11)));
+    L_Name_Conf_L2->setText(Q(app_.workspace.projectName));
+  } else {
+    L_Name_Conf->setText(Q(app_.Text(9)));
+    L_Name_Conf_L2->setText(Q(app_.Text(10)));
+  }
+}
+
+void TFTessarinFirmWare::Set_Lang() {
+  L_Begin->setText(Q(app_.Text(0)));
+  for (std::size_t i = 0; i < L_Step.size(); ++i) L_Step[i]->setText(Q(app_.Text(static_cast<int>(i) + 1)));
+  Btn_Info->setToolTip(Q(app_.Text(12)));
+  Btn_Opz->setToolTip(Q(app_.Text(13)));
+  Btn_Close->setToolTip(Q(app_.Text(14)));
+  Btn_New->setText(Q(app_.Text(15)));
+  Btn_Open->setText(Q(app_.Text(16)));
+  Btn_CreateBin->setText(Q(app_.Text(17)));
+  Btn_Prm_Gen->setText(Q(app_.Text(20)));
+  Btn_Set_BACnet_Access->setText(Q(app_.Text(21)));
+  Btn_KNX_Access->setText(Q(app_.Text(39)));
+  LL_Update->setText(QStringLiteral("<a href=\"%1%2\">%3</a>")
+                         .arg(QString::fromLatin1(MakerServer), QString::fromLatin1(DownloadPagePath),
+                              Q(app_.Text(19)).toHtmlEscaped()));
+  LL_Update->adjustSize();
+  ShowConfigurationLabels();
+}
+
+void TFTessarinFirmWare::Change_Language() {
+  Set_Lang();
+  for (TFForm* window : windows_) window->Set_Lang();
+}
+
+void TFTessarinFirmWare::Set_Files() { app_.workspace.SetFiles(); }
+
+std::optional<std::string> TFTessarinFirmWare::Save_Setting() {
+  app_.settings.projectName = app_.workspace.projectName;
+  return WriteSettings(app_.workspace.SettingsPath(), app_.settings);
+}
+
+void TFTessarinFirmWare::closeEvent(QCloseEvent* event) {
+  // A settings file that cannot be written is reported, but never keeps the program from closing.
+  if (const auto error = Save_Setting()) dialogs_.Error(this, Q(*error));
+  event->accept();
+}
+
+void TFTessarinFirmWare::UpdateTimerState() {
+  if (app_.settings.enableInternet && app_.settings.enableUpdate) {
+    if (!Timer_Update->isActive()) Timer_Update->start();
+  } else {
+    Timer_Update->stop();
+  }
+}
+
+void TFTessarinFirmWare::Timer_UpdateTimer() {
+  Timer_Update->stop();
+  // The link's text is kept current by Set_Lang; the tick only decides whether it shows.
+  LL_Update->setVisible(checkVersion());
+  Timer_Update->setInterval(kCheckIntervalMs);
+  Timer_Update->start();
+}
+
+void TFTessarinFirmWare::LL_UpdateLinkClick(const QString& link) { dialogs_.OpenUrl(link); }
+
+void TFTessarinFirmWare::L_QuorvaneClick() { dialogs_.OpenUrl(HomePageUrl()); }
+
+void TFTessarinFirmWare::Create_New_Project() {
+  if (dialogs_.ExecModal(*FNew_Project) == QDialog::Accepted) ShowConfigurationLabels();
+}
+
+void TFTessarinFirmWare::Open_Project() {
+  if (dialogs_.ExecModal(*FOpenConf) != QDialog::Accepted) return;
+  app_.workspace.OpenConfiguration(FOpenConf->Name_Conf);
+  ShowConfigurationLabels();
+  Set_Files();
+}
+
+void TFTessarinFirmWare::Update_Device() {}
+
+void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
+  if (button == Btn_New) return Create_New_Project();
+  if (button == Btn_Open) return Open_Project();
+  if (button == Btn_Close) {
+    close();
+    return;
+  }
+  if (button == Btn_Info) {
+    dialogs_.ExecModal(*FAbout);
+    return;
+  }
+  if (button == Btn_Opz) return;
+  if (!app_.workspace.IsOpen()) {
+    dialogs_.Error(this, Q(app_.Text(18)));
+    return;
+  }
+  if (button == Btn_Prm_Gen) return;
+  if (button == Btn_Set_BACnet_Access) return;
+  if (button == Btn_KNX_Access) return;
+  if (button == Btn_CreateBin) return Update_Device();
+}
+
+}  // namespace kp

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/ui/Dialogs.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kp {
+
+class TFForm;
+class TFAbout;
+class TFNew_Project;
+class TFOpenConf;
+
+// The main window: the numbered steps of the product, the open configuration, the header buttons.
+// It is created first, prepares the workspace and the text table, creates every other window, opens
+// them modally and saves the settings when it closes.
+class TFTessarinFirmWare : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Start-up for a program installed in `programDir` (FormCreate), then the creation of every window.
+  TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const std::filesystem::path& programDir,
+                     QWidget* parent = nullptr);
+  ~TFTessarinFirmWare() override;
+
+  void Set_Lang();
+  // The single click handler of every button of the window.
+  void Btn_Click(QPushButton* button);
+  void Create_New_Project();
+  void Open_Project();
+  void Update_Device();
+  void Set_Files();
+  // Writes Tessarin.xml; an error text when that failed.
+  std::optional<std::string> Save_Setting();
+  // Re-applies the texts of every window after a language change, the main window first.
+  void Change_Language();
+  void Timer_UpdateTimer();
+  void LL_UpdateLinkClick(const QString& link);
+  void L_QuorvaneClick();
+  // Arms the version-check timer when both internet options are on, stops it otherwise.
+  void UpdateTimerState();
+
+  // The version check run by the timer: true when a newer version is published.
+  std::function<bool()> checkVersion = [] { return false; };
+
+  // Every window created after the main one, in creation order (for Change_Language).
+  const std::vector<TFForm*>& Windows() const { return windows_; }
+
+  int Bank_Type = -1;
+
+  QLabel* L_SW_Code;
+  QLabel* L_SW_Desc;
+  QLabel* LL_Update;
+  QPushButton* Btn_Info;
+  QPushButton* Btn_Opz;
+  QPushButton* Btn_Close;
+  QLabel* L_Begin;
+  QFrame* Shape2;
+  QLabel* L_Name_Conf;
+  QLabel* L_Name_Conf_L2;
+  std::vector<QLabel*> L_Step;  // L_Step_1 .. L_Step_5
+  QPushButton* Btn_New;
+  QPushButton* Btn_Open;
+  QPushButton* Btn_Prm_Gen;
+  QPushButton* Btn_KNX_Access;
+  QPushButton* Btn_Set_BACnet_Access;
+  QPushButton* Btn_CreateBin;
+  QLabel* L_Quorvane;
+  QFrame* Shape1;
+  QTimer* Timer_Update;
+
+  TFNew_Project* FNew_Project = nullptr;
+  TFOpenConf* FOpenConf = nullptr;
+  TFAbout* FAbout = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate(const std::filesystem::path& programDir);
+  void CreateWindows();
+  void LayOut();
+  void ShowConfigurationLabels();
+  QPushButton* MakeStepButton(const char* name, int left, int top);
+  QPushButton* MakeHeaderButton(const char* name, int left, int icon);
+  template <typename Window>
+  Window* Register(Window* window);
+
+  AppState& app_;
+  Dialogs& dialogs_;
+  std::vector<TFForm*> windows_;
+};
+
+}  // namespace kp

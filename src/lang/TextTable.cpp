@@ -1,0 +1,86 @@
+#include "lang/TextTable.h"
+
+#include <fmt/format.h>
+
+#include "app/AtomicFile.h"
+#include "app/NumberRule.h"
+#include "lang/DefaultTexts.h"
+#include "lang/TextDecoding.h"
+
+namespace kp {
+namespace {
+
+constexpr std::string_view kPilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
+constexpr std::string_view kCommentMark = "/#/";
+
+// Applies one line of a language file to `entries`; lines that address nothing are skipped.
+void ApplyLine(std::string_view rawLine, std::vector<std::string>& entries) {
+  const std::string_view line = Trim(rawLine);
+  if (line.substr(0, 3) != "STR") return;
+  const std::size_t equals = line.find('=');
+  // The index runs from the fourth character up to the one before the separator that precedes "=".
+  std::string_view indexField;
+  if (equals != std::string_view::npos && equals > 4) indexField = line.substr(3, equals - 4);
+  const auto index = ParseNumber(Trim(indexField));
+  if (!index || *index < 0 || *index >= TextTableSize) return;
+
+  std::string_view value = Trim(line.substr(equals + 1));
+  if (value.empty()) return;
+  if (const std::size_t comment = value.find(kCommentMark); comment != std::string_view::npos) {
+    value = Trim(value.substr(0, comment));
+    if (value.empty()) return;
+  }
+  if (value.substr(0, kPilcrow.size()) == kPilcrow) value.remove_prefix(kPilcrow.size());
+  if (const std::size_t pilcrow = value.find(kPilcrow); pilcrow != std::string_view::npos) {
+    value = value.substr(0, pilcrow);
+  }
+  if (static_cast<std::size_t>(*index) < entries.size()) entries[static_cast<std::size_t>(*index)] = value;
+}
+
+}  // namespace
+
+void TextTable::LoadDefaultTexts() {
+  entries_.assign(static_cast<std::size_t>(TextTableSize), " ");
+  for (const DefaultText& entry : DefaultTexts()) entries_[entry.index] = entry.text;
+}
+
+void TextTable::ApplyLanguageText(std::string_view utf8) {
+  for (const std::string_view line : SplitLines(utf8)) ApplyLine(line, entries_);
+}
+
+bool TextTable::LoadLanguageFile(const std::filesystem::path& path) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  ApplyLanguageText(DecodeTextFile(*bytes));
+  return true;
+}
+
+void TextTable::LoadLanguage(const std::filesystem::path& languageDir, std::string& languageName) {
+  LoadDefaultTexts();
+  std::error_code error;
+  const std::filesystem::path chosen = languageDir / (languageName + ".lng");
+  if (!languageName.empty() && std::filesystem::is_regular_file(chosen, error)) {
+    LoadLanguageFile(chosen);
+    return;
+  }
+  languageName = "English";
+  const std::filesystem::path english = languageDir / "English.lng";
+  if (std::filesystem::is_regular_file(english, error)) LoadLanguageFile(english);
+}
+
+const std::string& TextTable::Text(std::int32_t index) const {
+  static const std::string kNone;
+  if (index < 0 || index >= Size()) return kNone;
+  return entries_[static_cast<std::size_t>(index)];
+}
+
+std::string TextTable::ToLanguageFile() const {
+  std::string out;
+  out.reserve(entries_.size() * 32);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    out += fmt::format("STR{:04} = {}{}{}\n", i, kPilcrow, entries_[i], kPilcrow);
+  }
+  return out;
+}
+
+}  // namespace kp

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kp {
+
+// Number of entries of the text table; valid indices are 0 to TextTableSize - 1.
+inline constexpr std::int32_t TextTableSize = 2700;
+
+// Every user-visible text, by index. Windows and messages ask the table for entry n; a language file
+// overlays any subset of the default English entries.
+class TextTable {
+ public:
+  // Clears the table and appends the 2700 default English entries in index order.
+  void LoadDefaultTexts();
+
+  // Overlays the entries named by a language file. False when the file cannot be read (the table is then
+  // left as it was).
+  bool LoadLanguageFile(const std::filesystem::path& path);
+
+  // Overlays the entries named by the lines of an already decoded (UTF-8) language file.
+  void ApplyLanguageText(std::string_view utf8);
+
+  // LoadDefaultTexts, then `languageDir`/`languageName`.lng. When that file does not exist the language
+  // becomes "English" (written back into `languageName`) and English.lng is applied if it is there.
+  void LoadLanguage(const std::filesystem::path& languageDir, std::string& languageName);
+
+  // The entry at `index`; an index outside the table gives the empty text.
+  const std::string& Text(std::int32_t index) const;
+
+  std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
+
+  // The table as a language file that reproduces it: one line "STRnnnn = ¶text¶" per entry, LF endings.
+  std::string ToLanguageFile() const;
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+}  // namespace kp
