@@ -59,6 +59,7 @@ void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
 
   setWindowTitle(QString::fromLatin1(ProductTitle));
   L_SW_Code->setText(QString::fromLatin1(ProductCode));
+  L_SW_Code->adjustSize();
   L_SW_Desc->setText(QString::fromLatin1(ProductDescription));
 
   app_.texts.LoadLanguage(app_.workspace.languageDir, app_.settings.languageName);
