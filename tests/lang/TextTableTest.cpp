@@ -123,7 +123,7 @@ TEST(TextTableLanguage, Utf16AndWindows1252FilesAreRead) {
       "\xFF\xFES\0T\0R\0"
       "0\0 \0=\0 \0\xB6\0"
       "A\0 \0\xB6\0\r\0\n\0",
-      30);
+      28);
   TextTable table;
   table.LoadDefaultTexts();
   ASSERT_TRUE(table.LoadLanguageFile(test::WriteFile(dir / "a.lng", utf16le)));
