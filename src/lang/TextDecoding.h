@@ -19,6 +19,6 @@ bool IsValidUtf8(std::string_view bytes);
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace kp

@@ -26,7 +26,7 @@ TFNew_Project::TFNew_Project(AppState& app, Dialogs& dialogs, QWidget* parent) :
   Btn_Cancel->setAutoDefault(false);
   connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-  Set_Lang();
+  TFNew_Project::Set_Lang();
 }
 
 void TFNew_Project::Set_Lang() {

@@ -30,7 +30,7 @@ TFOpenConf::TFOpenConf(AppState& app, Dialogs& dialogs, QWidget* parent) : TFFor
   connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
-  Set_Lang();
+  TFOpenConf::Set_Lang();
 }
 
 void TFOpenConf::Set_Lang() {
