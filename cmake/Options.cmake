@@ -14,3 +14,8 @@ find_program(KP_CCACHE ccache)
 if(KP_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KP_CCACHE} CACHE STRING "" FORCE)
 endif()
+if(KP_BUILD_FUZZERS)
+  # Coverage instrumentation for the code under test; the fuzz targets add the libFuzzer driver.
+  target_compile_options(kp_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(kp_options INTERFACE -fsanitize=address,undefined)
+endif()
