@@ -134,8 +134,8 @@ AddrList Resolve(const std::string& host, std::uint16_t port, Clock::time_point 
 int Connect(const addrinfo* addresses, Clock::time_point deadline) {
   for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
     if (RemainingMs(deadline) <= 0) return -1;
-    const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          address->ai_protocol);
+    const int fd =
+        socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
     if (fd < 0) continue;
     if (connect(fd, address->ai_addr, address->ai_addrlen) == 0) return fd;
     if (errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline)) {

@@ -14,9 +14,10 @@ TEST(ConvVersion, ReadsCharactersOneThreeFourAndFiveAfterTheFirstBlank) {
     const char* text;
     std::int32_t expected;
   } cases[] = {
-      {"1.009", 1009},        {"VER. 1.010", 1010},   {"VER.   2.345  ", 2345}, {" VER. 2.345", -1}, {"1.0099", 1009},
-      {"1.01", -1},           {"VER. 1.01", -1},      {"", -1},                   {"VER.", -1},
-      {"1.0a9", -1},          {"VER. 1.009 beta", 1009}, {"1,234", 1234},          {"\t1.009\r\n", 1009},
+      {"1.009", 1009},       {"VER. 1.010", 1010}, {"VER.   2.345  ", 2345},  {" VER. 2.345", -1},
+      {"1.0099", 1009},      {"1.01", -1},         {"VER. 1.01", -1},         {"", -1},
+      {"VER.", -1},          {"1.0a9", -1},        {"VER. 1.009 beta", 1009}, {"1,234", 1234},
+      {"\t1.009\r\n", 1009},
   };
   for (const auto& c : cases) EXPECT_EQ(Conv_Version(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -27,12 +28,18 @@ TEST(ConvVersion, DecidesWhetherAReplyIsNewer) {
     const char* local;
     bool newer;
   } cases[] = {
-      {"VER. 1.010", "1.009", true},   {"VER. 1.009", "1.009", false}, {"VER. 1.008", "1.009", false},
-      {"1.010", "1.009", true},        {"  VER. 2.000\r\n", "1.009", true},
-      {"VER. 0.000", "1.009", false},  {"ver. 0.000", "1.009", false}, {"Ver. 0.000", "1.009", false},
-      {"", "1.009", false},            {" \r\n", "1.009", false},
-      {"VER. 1.01", "0.001", false},   // four characters: not a version, even though 1.01 is above 0.001
-      {"VER. 1.010", "1.0", false},    // a local version that cannot be read never reports an update
+      {"VER. 1.010", "1.009", true},
+      {"VER. 1.009", "1.009", false},
+      {"VER. 1.008", "1.009", false},
+      {"1.010", "1.009", true},
+      {"  VER. 2.000\r\n", "1.009", true},
+      {"VER. 0.000", "1.009", false},
+      {"ver. 0.000", "1.009", false},
+      {"Ver. 0.000", "1.009", false},
+      {"", "1.009", false},
+      {" \r\n", "1.009", false},
+      {"VER. 1.01", "0.001", false},  // four characters: not a version, even though 1.01 is above 0.001
+      {"VER. 1.010", "1.0", false},   // a local version that cannot be read never reports an update
       {"<html>Not found</html>", "1.009", false},
   };
   for (const auto& c : cases) {
@@ -83,8 +90,8 @@ TEST(CheckVersion, AsksTheServerAndComparesItsReply) {
       {"not found", Reply("HTTP/1.1 404 Not Found", "VER. 9.999"), "1.009", false},
       {"server error", Reply("HTTP/1.1 500 Internal Server Error", "VER. 9.999"), "1.009", false},
       {"redirection", Reply("HTTP/1.1 302 Found", "VER. 9.999", "Location: /elsewhere\r\n"), "1.009", false},
-      {"chunked", Reply("HTTP/1.1 200 OK", "a\r\nVER. 9.999\r\n0\r\n\r\n", "Transfer-Encoding: chunked\r\n"),
-       "1.009", false},
+      {"chunked", Reply("HTTP/1.1 200 OK", "a\r\nVER. 9.999\r\n0\r\n\r\n", "Transfer-Encoding: chunked\r\n"), "1.009",
+       false},
       {"not HTTP", "VER. 9.999", "1.009", false},
       {"empty reply", "", "1.009", false},
       {"oversized body", Reply("HTTP/1.1 200 OK", "VER. 9.999" + std::string(70000, ' ')), "1.009", false},
@@ -102,7 +109,8 @@ TEST(CheckVersion, SendsAnHttp10GetForTheProductOnTheServer) {
   EXPECT_FALSE(Check_Version(server.Address() + "/mirror/", 5s));
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2U);
-  EXPECT_TRUE(requests[0].starts_with("GET /home/download/GetversionSW.asp?nomesw=KP40318 HTTP/1.0\r\n")) << requests[0];
+  EXPECT_TRUE(requests[0].starts_with("GET /home/download/GetversionSW.asp?nomesw=KP40318 HTTP/1.0\r\n"))
+      << requests[0];
   EXPECT_NE(requests[0].find("\r\nHost: " + server.Address().substr(7) + "\r\n"), std::string::npos) << requests[0];
   EXPECT_EQ(requests[0].find("Cookie"), std::string::npos);
   EXPECT_TRUE(requests[1].starts_with("GET /mirror/home/download/GetversionSW.asp?nomesw=KP40318 HTTP/1.0\r\n"))
