@@ -278,8 +278,8 @@ std::optional<HttpReply> HttpGet(const HttpServer& server, std::string_view path
     const Clock::time_point deadline = Clock::now() + timeout;
     const AddrList addresses = Resolve(server.host, server.port, deadline);
     if (!addresses) return std::nullopt;
-    const Socket socket(Connect(addresses.get(), deadline));
-    if (socket.Fd() < 0) return std::nullopt;
+    const Socket connection(Connect(addresses.get(), deadline));
+    if (connection.Fd() < 0) return std::nullopt;
 
     std::string hostHeader = server.host.find(':') != std::string::npos ? "[" + server.host + "]" : server.host;
     if (server.port != 80) hostHeader += ":" + std::to_string(server.port);
@@ -288,15 +288,15 @@ std::optional<HttpReply> HttpGet(const HttpServer& server, std::string_view path
     request += path;
     request += " HTTP/1.0\r\nHost: " + hostHeader + "\r\nUser-Agent: " + ProductCode + "/" + SoftwareVersion +
                "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    if (!SendAll(socket.Fd(), request, deadline)) return std::nullopt;
+    if (!SendAll(connection.Fd(), request, deadline)) return std::nullopt;
 
     std::string raw;
     std::optional<ReplyHead> head;
     char buffer[4096];
     for (;;) {
       if (head && head->contentLength && raw.size() - head->bodyStart >= *head->contentLength) break;
-      if (!WaitFor(socket.Fd(), POLLIN, deadline)) return std::nullopt;
-      const ssize_t received = recv(socket.Fd(), buffer, sizeof buffer, 0);
+      if (!WaitFor(connection.Fd(), POLLIN, deadline)) return std::nullopt;
+      const ssize_t received = recv(connection.Fd(), buffer, sizeof buffer, 0);
       if (received == 0) break;  // the server closed the connection: the reply is complete
       if (received < 0) {
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
