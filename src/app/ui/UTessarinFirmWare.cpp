@@ -8,10 +8,12 @@
 #include <QTimer>
 
 #include "app/Identity.h"
+#include "app/VersionCheck.h"
 #include "app/ui/Style.h"
 #include "app/ui/UAbout.h"
 #include "app/ui/UNew_Project.h"
 #include "app/ui/UOpenConf.h"
+#include "app/ui/USoftOptions.h"
 
 namespace kp {
 namespace {
@@ -25,6 +27,8 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const st
                                        QWidget* parent)
     : QWidget(parent), app_(app), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TFTessarinFirmWare"));
+  // The real version check asks the maker's web server; tests replace it.
+  checkVersion = [] { return Check_Version(); };
   FormCreate(programDir);
   CreateWindows();
 }
@@ -41,6 +45,9 @@ void TFTessarinFirmWare::CreateWindows() {
   FNew_Project = Register(new TFNew_Project(app_, dialogs_, this));
   FOpenConf = Register(new TFOpenConf(app_, dialogs_, this));
   FAbout = new TFAbout(dialogs_, this);
+  FSoftOptions = Register(new TFSoftOptions(
+      app_, dialogs_, [this] { Change_Language(); }, this));
+  FSoftOptions->checkVersion = [this] { return checkVersion(); };
 }
 
 void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
@@ -262,7 +269,13 @@ void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
     dialogs_.ExecModal(*FAbout);
     return;
   }
-  if (button == Btn_Opz) return;
+  if (button == Btn_Opz) {
+    if (dialogs_.ExecModal(*FSoftOptions) == QDialog::Accepted) {
+      if (const auto error = Save_Setting()) dialogs_.Error(this, Q(*error));
+      UpdateTimerState();
+    }
+    return;
+  }
   if (!app_.workspace.IsOpen()) {
     dialogs_.Error(this, Q(app_.Text(18)));
     return;

@@ -19,6 +19,7 @@ class TFForm;
 class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
+class TFSoftOptions;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -81,6 +82,7 @@ class TFTessarinFirmWare : public QWidget {
   TFNew_Project* FNew_Project = nullptr;
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;
+  TFSoftOptions* FSoftOptions = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
