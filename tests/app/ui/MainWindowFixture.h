@@ -15,7 +15,11 @@ namespace kp::test {
 // A program folder in a temporary directory and the main window started in it.
 class MainWindowFixture : public testing::Test {
  protected:
-  void Start() { window = std::make_unique<TFTessarinFirmWare>(app, dialogs, dir.Path()); }
+  // Starts the main window; its version check never leaves the machine in tests.
+  void Start() {
+    window = std::make_unique<TFTessarinFirmWare>(app, dialogs, dir.Path());
+    window->checkVersion = [] { return false; };
+  }
   void TearDown() override {
     if (window) window->setAttribute(Qt::WA_DeleteOnClose, false);
     window.reset();
