@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/AppState.h"
@@ -19,6 +20,8 @@ class TFForm;
 class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
+class TFBootTCPStandIn;
+struct CompilerState;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -81,6 +84,7 @@ class TFTessarinFirmWare : public QWidget {
   TFNew_Project* FNew_Project = nullptr;
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;
+  TFBootTCPStandIn* FBootTCP = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -98,6 +102,7 @@ class TFTessarinFirmWare : public QWidget {
   AppState& app_;
   Dialogs& dialogs_;
   std::vector<TFForm*> windows_;
+  std::unique_ptr<CompilerState> compiler_;  // the image compiler's working state, for the whole run
 };
 
 }  // namespace kp
