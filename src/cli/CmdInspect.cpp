@@ -32,6 +32,9 @@ std::string NamedNumber(std::span<const NamedCode> table, std::int32_t code) {
   const char* name = NameOfCode(table, code);
   return name ? fmt::format("{} ({})", name, code) : fmt::format("{}", code);
 }
+// "1 byte", "2 bytes".
+std::string Count(unsigned n, const char* unit) { return fmt::format("{} {}{}", n, unit, n == 1 ? "" : "s"); }
+
 Json NameOrNull(std::span<const NamedCode> table, std::int32_t code) {
   const char* name = NameOfCode(table, code);
   return name ? Json(name) : Json(nullptr);
@@ -158,9 +161,11 @@ void PrintKnx(std::ostream& out, std::size_t index, const KnxPointEntry& e) {
   parts.push_back(fmt::format("destination {} ({})", KnxDestination(e), group ? "group" : "individual"));
   parts.push_back(place.bitMode ? fmt::format("position byte {} bit {}", place.byte, place.bit)
                                 : fmt::format("position byte {}", place.byte));
-  parts.push_back(fmt::format("length {} {}", e.KnxLength, place.bitMode ? "bits" : "bytes"));
+  parts.push_back("length " + Count(e.KnxLength, place.bitMode ? "bit" : "byte"));
   parts.push_back(e.KnxPollTime != 0 ? fmt::format("poll time {} ms", e.KnxPollTime) : "no timer");
-  parts.push_back("format " + NamedNumber(kKnxFormatNames, e.KnxFlags & kKnxFormatMask));
+  const char* format = NameOfCode(kKnxFormatNames, e.KnxFlags & kKnxFormatMask);
+  parts.push_back(format ? fmt::format("format {}", format)
+                         : fmt::format("format 0x{:04X}", e.KnxFlags & kKnxFormatMask));
   const auto flags = KnxFlagNames(e.KnxFlags);
   parts.push_back("flags " + (flags.empty() ? std::string("none") : Join(flags)));
   out << "KNX " << index + 1 << ": " << Join(parts) << '\n';
@@ -210,8 +215,8 @@ void PrintBacnet(std::ostream& out, std::size_t index, const BacnetPointEntry& e
     parts.push_back("data type " + NamedNumber(kBacnetDataTypeNames, e.BacnetDataType));
     parts.push_back(fmt::format("priority {}", e.BacnetPriority));
   }
-  parts.push_back(
-      fmt::format("{} bytes at position byte {} bit {}", e.BacnetByteCount, e.BacnetPosition, e.BacnetStartBit));
+  parts.push_back(fmt::format("{} at position byte {} bit {}", Count(e.BacnetByteCount, "byte"), e.BacnetPosition,
+                              e.BacnetStartBit));
   parts.push_back(e.BacnetPollTime != 0 ? fmt::format("poll time {} ms", e.BacnetPollTime) : "no timer");
   parts.push_back(fmt::format("max error {}", e.BacnetMaxError));
   const auto flags = BacnetFlagNames(e.BacnetFlags);
