@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "app/AtomicFile.h"
@@ -18,7 +19,7 @@ std::optional<LoadError> OpenXml(const std::filesystem::path& path, pugi::xml_do
   std::error_code error;
   exists = std::filesystem::exists(path, error);
   if (!exists) return std::nullopt;
-  const auto bytes = ReadWholeFile(path);
+  auto bytes = ReadWholeFile(path);
   if (!bytes) return LoadError{path, {}, 0, 0, "the file cannot be read"};
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -39,89 +40,185 @@ std::optional<LoadError> FindSection(const std::filesystem::path& path, const pu
   return std::nullopt;
 }
 
-// A switch cell compared without surrounding blanks and in upper case.
-bool TrimmedIs(const pugi::xml_attribute& attribute, std::string_view upper) {
-  return TrimUpper(attribute.value()) == upper;
-}
-// A switch cell compared in upper case, blanks kept.
-bool UntrimmedIs(const pugi::xml_attribute& attribute, std::string_view upper) {
-  return UpperAscii(attribute.value()) == upper;
-}
+// The attribute values of one row, found by one pass over its attributes. `Names` lists the attribute names
+// in the order the editors write them, so a row as they write it costs one name comparison per attribute;
+// any other order is found too. The first attribute of a name counts, as with a lookup by name.
+template <std::size_t N>
+class RowValues {
+ public:
+  RowValues(const pugi::xml_node& row, const std::array<const char*, N>& names) {
+    std::size_t next = 0;
+    for (pugi::xml_attribute attribute = row.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const char* name = attribute.name();
+      // Search onwards from the name after the last one found, then from the start.
+      std::size_t index = N;
+      for (std::size_t k = 0; index == N && k < N; ++k) {
+        const std::size_t i = (next + k) % N;
+        if (std::strcmp(name, names[i]) == 0) index = i;
+      }
+      if (index == N || values_[index]) continue;
+      values_[index] = attribute.value();
+      next = index + 1;
+    }
+  }
+
+  bool Has(std::size_t column) const { return values_[column] != nullptr; }
+  // The value, or the empty text when the attribute is absent.
+  std::string_view Text(std::size_t column) const { return values_[column] ? values_[column] : ""; }
+  std::int32_t Number(std::size_t column, std::int32_t fallback) const { return NumberOr(Text(column), fallback); }
+  // A switch compared without surrounding blanks and without regard to letter case.
+  bool TrimmedIs(std::size_t column, std::string_view value) const { return SameLetters(Trim(Text(column)), value); }
+  // A switch compared without regard to letter case, blanks kept.
+  bool Is(std::size_t column, std::string_view value) const { return SameLetters(Text(column), value); }
+
+ private:
+  std::array<const char*, N> values_{};
+};
 
 std::uint32_t U32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 std::uint16_t U16(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 std::uint8_t U8(std::int32_t value) { return static_cast<std::uint8_t>(value); }
 
-void FillBacnetEntry(const pugi::xml_node& row, bool writeRow, BankType bankType, CompilerState& state,
-                     BacnetPointEntry& entry) {
-  const auto text = [&](const char* name) { return std::string_view(row.attribute(name).value()); };
-  const auto number = [&](const char* name, std::int32_t fallback) { return NumberOr(text(name), fallback); };
+// The attributes of the BACnet write table in file order; read rows have the same names without Data_Type,
+// Priority, OnChange and OnTimer.
+namespace bacnet_column {
+enum Column : std::size_t {
+  Enable,
+  Address,
+  ObjectType,
+  DataType,
+  Instance,
+  Property,
+  Priority,
+  NumByte,
+  EnableDestination,
+  DestinationNetwork,
+  DestinationLength,
+  DestinationAddress,
+  OnChange,
+  OnTimer,
+  PollTime,
+  MaxError,
+  Position,
+  StartBit,
+  Mnemonic,
+};
+}  // namespace bacnet_column
+constexpr std::array<const char*, 19> kBacnetAttributes = {"Enable",
+                                                           "IP_Address_Slave_ID",
+                                                           "Object_Type",
+                                                           "Data_Type",
+                                                           "Instance",
+                                                           "Property",
+                                                           "Priority",
+                                                           "NumByte",
+                                                           "Enable_Destination",
+                                                           "Destination_Network",
+                                                           "Destination_Length",
+                                                           "Destination_Address",
+                                                           "OnChange",
+                                                           "OnTimer",
+                                                           "PollTime",
+                                                           "MaxError",
+                                                           "Position",
+                                                           "StartBit",
+                                                           "Mnemonic"};
+using BacnetRow = RowValues<kBacnetAttributes.size()>;
 
-  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(text("IP_Address_Slave_ID"), bankType);
+void FillBacnetEntry(const BacnetRow& row, bool writeRow, BankType bankType, CompilerState& state,
+                     BacnetPointEntry& entry) {
+  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(bacnet_column::Address), bankType);
   entry.BacnetService = writeRow ? kBacnetWriteProperty : kBacnetReadProperty;
-  entry.BacnetDataType = writeRow ? U8(BacnetDataTypeCode(text("Data_Type"))) : 0;
-  entry.BacnetPriority = writeRow ? U8(number("Priority", 0)) : 0;
-  entry.BacnetByteCount = U8(number("NumByte", 0));
+  entry.BacnetDataType = writeRow ? U8(BacnetDataTypeCode(row.Text(bacnet_column::DataType))) : 0;
+  entry.BacnetPriority = writeRow ? U8(row.Number(bacnet_column::Priority, 0)) : 0;
+  entry.BacnetByteCount = U8(row.Number(bacnet_column::NumByte, 0));
   entry.BacnetFlags = bankType == 0   ? kBacnetTypeIp
                       : bankType == 1 ? kBacnetTypeMstp
                       : bankType == 2 ? kBacnetType2
                                       : 0;
-  if (writeRow && TrimmedIs(row.attribute("OnChange"), "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
-  entry.BacnetPropertyId = U16(BacnetPropertyCode(text("Property")));
-  entry.BacnetObjectType = U16(BacnetObjectTypeCode(text("Object_Type")));
-  entry.BacnetMaxError = U16(number("MaxError", 0));
-  entry.BacnetPosition = U16(number("Position", 0));
-  entry.BacnetStartBit = U8(number("StartBit", 0));
+  if (writeRow && row.TrimmedIs(bacnet_column::OnChange, "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
+  entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(bacnet_column::Property)));
+  entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(bacnet_column::ObjectType)));
+  entry.BacnetMaxError = U16(row.Number(bacnet_column::MaxError, 0));
+  entry.BacnetPosition = U16(row.Number(bacnet_column::Position, 0));
+  entry.BacnetStartBit = U8(row.Number(bacnet_column::StartBit, 0));
   if (!writeRow) {
-    entry.BacnetPollTime = U32(number("PollTime", 1000));
-  } else if (TrimmedIs(row.attribute("OnTimer"), "Y")) {
-    entry.BacnetPollTime = row.attribute("PollTime") ? U32(number("PollTime", 1000)) : 0;
+    entry.BacnetPollTime = U32(row.Number(bacnet_column::PollTime, 1000));
+  } else if (row.TrimmedIs(bacnet_column::OnTimer, "Y")) {
+    entry.BacnetPollTime = row.Has(bacnet_column::PollTime) ? U32(row.Number(bacnet_column::PollTime, 1000)) : 0;
   } else {
     entry.BacnetPollTime = 0;
   }
-  entry.BacnetInstance = U32(number("Instance", 0));
-  entry.BacnetDestinationFlags = TrimmedIs(row.attribute("Enable_Destination"), "Y") ? kBacnetRouted : 0;
+  entry.BacnetInstance = U32(row.Number(bacnet_column::Instance, 0));
+  entry.BacnetDestinationFlags = row.TrimmedIs(bacnet_column::EnableDestination, "Y") ? kBacnetRouted : 0;
   const BacnetDestination destination =
-      EncodeBacnetDestination(text("Destination_Network"), text("Destination_Length"), text("Destination_Address"));
+      EncodeBacnetDestination(row.Text(bacnet_column::DestinationNetwork), row.Text(bacnet_column::DestinationLength),
+                              row.Text(bacnet_column::DestinationAddress));
   entry.BacnetDestinationNetwork = destination.network;
   entry.BacnetDestinationLength = destination.length;
   entry.BacnetDestinationAddress = destination.address;
   if (destination.valuesLeftOut) ++state.leftOut.destinationRows;
 }
 
-// The attributes that a compiled KNX row must carry, in the order of the file.
-constexpr std::array<const char*, 10> kRequiredKnxAttributes = {
-    "Source_Address", "Destination_Address", "APCI",     "Priority", "Extended",
-    "ReTest",         "On_Change",           "Position", "Bit_Mode", "Length"};
+// The attributes of the KNX table in file order.
+namespace knx_column {
+enum Column : std::size_t {
+  Enable,
+  SourceAddress,
+  Destination,
+  Apci,
+  Priority,
+  Format,
+  Extended,
+  ReTest,
+  OnCommand,
+  OnChange,
+  OnTimer,
+  PollTime,
+  Position,
+  BitMode,
+  Length,
+  Mnemonic,
+};
+}  // namespace knx_column
+constexpr std::array<const char*, 16> kKnxAttributes = {
+    "Enable", "Source_Address", "Destination_Address", "APCI",     "Priority",  "Format",   "Extended",
+    "ReTest", "On_Command",     "On_Change",           "On_Timer", "Poll_Time", "Position", "Bit_Mode",
+    "Length", "Mnemonic"};
+using KnxRow = RowValues<kKnxAttributes.size()>;
 
-void FillKnxEntry(const pugi::xml_node& row, KnxPointEntry& entry) {
-  const auto attribute = [&](const char* name) { return row.attribute(name); };
-  const auto text = [&](const char* name) { return std::string_view(row.attribute(name).value()); };
-  const std::string_view destination = text("Destination_Address");
+// The attributes that a compiled KNX row must carry: all but Enable, On_Command, On_Timer, Poll_Time, Format
+// and the Mnemonic, which the compiler does not read.
+constexpr std::array<knx_column::Column, 10> kRequiredKnxColumns = {
+    knx_column::SourceAddress, knx_column::Destination, knx_column::Apci,     knx_column::Priority,
+    knx_column::Extended,      knx_column::ReTest,      knx_column::OnChange, knx_column::Position,
+    knx_column::BitMode,       knx_column::Length};
+
+void FillKnxEntry(const KnxRow& row, KnxPointEntry& entry) {
+  const std::string_view destination = row.Text(knx_column::Destination);
   const bool group = IsKnxGroupAddress(destination);
-  const bool bitMode = !UntrimmedIs(attribute("Bit_Mode"), "NO");
+  const bool bitMode = !row.Is(knx_column::BitMode, "NO");
 
-  entry.KnxApci = U16(KnxApciCode(text("APCI")));
-  entry.KnxPriority = U8(KnxPriorityCode(text("Priority")));
+  entry.KnxApci = U16(KnxApciCode(row.Text(knx_column::Apci)));
+  entry.KnxPriority = U8(KnxPriorityCode(row.Text(knx_column::Priority)));
   std::uint32_t flags = 0;
-  if (UntrimmedIs(attribute("Extended"), "Y")) flags |= kKnxExtended;
+  if (row.Is(knx_column::Extended, "Y")) flags |= kKnxExtended;
   if (group) flags |= kKnxGroupDestination;
-  if (UntrimmedIs(attribute("ReTest"), "Y")) flags |= kKnxReTest;
-  if (UntrimmedIs(attribute("On_Command"), "Y")) flags |= kKnxOnCommand;
-  if (UntrimmedIs(attribute("On_Change"), "Y")) flags |= kKnxOnChange;
-  flags |= U32(KnxFormatCode(text("Format")));
+  if (row.Is(knx_column::ReTest, "Y")) flags |= kKnxReTest;
+  if (row.Is(knx_column::OnCommand, "Y")) flags |= kKnxOnCommand;
+  if (row.Is(knx_column::OnChange, "Y")) flags |= kKnxOnChange;
+  flags |= U32(KnxFormatCode(row.Text(knx_column::Format)));
   if (bitMode) flags |= kKnxBitMode;
   entry.KnxFlags = static_cast<std::uint16_t>(flags);
-  entry.KnxSourceAddress = ParseKnxAddress(text("Source_Address"), false);
+  entry.KnxSourceAddress = ParseKnxAddress(row.Text(knx_column::SourceAddress), false);
   entry.KnxDestinationAddress = ParseKnxAddress(destination, group);
-  entry.KnxPollTime = 0;
-  if (UntrimmedIs(attribute("On_Timer"), "Y") && attribute("Poll_Time")) {
-    entry.KnxPollTime = U32(NumberOr(text("Poll_Time"), 1000));
-  }
-  const std::uint32_t position = U32(NumberOr(text("Position"), 0));
+  entry.KnxPollTime = row.Is(knx_column::OnTimer, "Y") && row.Has(knx_column::PollTime)
+                          ? U32(row.Number(knx_column::PollTime, 1000))
+                          : 0;
+  const std::uint32_t position = U32(row.Number(knx_column::Position, 0));
   entry.KnxPosition =
-      U16(static_cast<std::int32_t>(bitMode ? position * 8U + U32(NumberOr(text("Bit_Mode"), 0)) : position));
-  entry.KnxLength = U8(NumberOr(text("Length"), 1));
+      static_cast<std::uint16_t>(bitMode ? position * 8U + U32(row.Number(knx_column::BitMode, 0)) : position);
+  entry.KnxLength = U8(row.Number(knx_column::Length, 1));
 }
 
 }  // namespace
@@ -213,8 +310,10 @@ std::optional<LoadError> LoadBacnetPoints(const std::filesystem::path& bacnetAcc
   // Entries are filled in order, read rows first; rows beyond the table's capacity are counted, not compiled.
   std::uint32_t count = 0;
   for (const bool writeRow : {false, true}) {
-    for (const pugi::xml_node& row : (writeRow ? write : read).children()) {
-      if (row.type() != pugi::node_element || TrimmedIs(row.attribute("Enable"), "N")) continue;
+    for (const pugi::xml_node& node : (writeRow ? write : read).children()) {
+      if (node.type() != pugi::node_element) continue;
+      const BacnetRow row(node, kBacnetAttributes);
+      if (row.TrimmedIs(bacnet_column::Enable, "N")) continue;
       if (count < state.bacnet.size()) {
         FillBacnetEntry(row, writeRow, state.bankType, state, state.bacnet[count++]);
       } else {
@@ -238,18 +337,19 @@ std::optional<LoadError> LoadKnxPoints(const std::filesystem::path& knxAccess, C
 
   std::uint32_t count = 0;
   std::size_t number = 0;  // the row's number in the section, as the editor counts it
-  for (const pugi::xml_node& row : section.children()) {
-    if (row.type() != pugi::node_element) continue;
+  for (const pugi::xml_node& node : section.children()) {
+    if (node.type() != pugi::node_element) continue;
     ++number;
-    const pugi::xml_attribute enable = row.attribute("Enable");
-    if (enable && !TrimmedIs(enable, "Y")) continue;
+    const KnxRow row(node, kKnxAttributes);
+    if (row.Has(knx_column::Enable) && !row.TrimmedIs(knx_column::Enable, "Y")) continue;
     if (count >= state.knx.size()) {
       ++state.leftOut.knxRows;
       continue;
     }
-    for (const char* name : kRequiredKnxAttributes) {
-      if (!row.attribute(name)) {
-        return LoadError{knxAccess, "KNX_in_Write", number, 0, fmt::format("the attribute {} is missing", name)};
+    for (const knx_column::Column column : kRequiredKnxColumns) {
+      if (!row.Has(column)) {
+        return LoadError{knxAccess, "KNX_in_Write", number, 0,
+                         fmt::format("the attribute {} is missing", kKnxAttributes[column])};
       }
     }
     FillKnxEntry(row, state.knx[count++]);

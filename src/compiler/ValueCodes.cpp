@@ -71,10 +71,10 @@ const std::array<NamedCode, 10> kKnxFormatNames = {{
 
 namespace {
 
-// The code of the first name equal to `upper` (already in upper case), or nothing.
-const NamedCode* FindName(std::span<const NamedCode> table, std::string_view upper) {
+// The first entry whose name equals `text` without regard to letter case, or nothing.
+const NamedCode* FindName(std::span<const NamedCode> table, std::string_view text) {
   for (const NamedCode& entry : table) {
-    if (UpperAscii(entry.name) == upper) return &entry;
+    if (SameLetters(entry.name, text)) return &entry;
   }
   return nullptr;
 }
@@ -96,15 +96,14 @@ std::uint32_t U32(std::int32_t value) { return static_cast<std::uint32_t>(value)
 
 }  // namespace
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
   }
-  return upper;
+  return true;
 }
-
-std::string TrimUpper(std::string_view text) { return UpperAscii(Trim(text)); }
 
 const char* NameOfCode(std::span<const NamedCode> table, std::int32_t code) {
   for (const NamedCode& entry : table) {
@@ -113,36 +112,37 @@ const char* NameOfCode(std::span<const NamedCode> table, std::int32_t code) {
   return nullptr;
 }
 
+// Names are compared without regard to letter case; the number rule reads hexadecimal digits and prefixes in
+// either case, so a text that is no name is read as it stands.
 std::int32_t BacnetObjectTypeCode(std::string_view text) {
-  const std::string key = TrimUpper(text);
+  const std::string_view key = Trim(text);
   if (const NamedCode* entry = FindName(kBacnetObjectTypeNames, key)) return entry->code;
   return NumberOr(key, 0);
 }
 
 std::int32_t BacnetPropertyCode(std::string_view text) {
-  const std::string key = TrimUpper(text);
+  const std::string_view key = Trim(text);
   if (const NamedCode* entry = FindName(kBacnetPropertyNames, key)) return entry->code;
   return NumberOr(key, 0);
 }
 
 std::int32_t BacnetDataTypeCode(std::string_view text) {
-  const NamedCode* entry = FindName(kBacnetDataTypeNames, TrimUpper(text));
+  const NamedCode* entry = FindName(kBacnetDataTypeNames, Trim(text));
   return entry ? entry->code : 0;
 }
 
 std::int32_t KnxApciCode(std::string_view text) {
-  const std::string key = UpperAscii(text);
-  if (const NamedCode* entry = FindName(kKnxApciNames, key)) return entry->code;
-  return NumberOr(key, 0);
+  if (const NamedCode* entry = FindName(kKnxApciNames, text)) return entry->code;
+  return NumberOr(text, 0);
 }
 
 std::int32_t KnxPriorityCode(std::string_view text) {
-  const NamedCode* entry = FindName(kKnxPriorityNames, UpperAscii(text));
+  const NamedCode* entry = FindName(kKnxPriorityNames, text);
   return entry ? entry->code : 2;
 }
 
 std::int32_t KnxFormatCode(std::string_view text) {
-  const NamedCode* entry = FindName(kKnxFormatNames, UpperAscii(text));
+  const NamedCode* entry = FindName(kKnxFormatNames, text);
   return entry ? entry->code : 0;
 }
 
@@ -202,8 +202,10 @@ std::array<std::uint8_t, 8> ParseBacnetDeviceAddress(std::string_view text, Bank
 BacnetDestination EncodeBacnetDestination(std::string_view network, std::string_view length, std::string_view address) {
   BacnetDestination destination;
   destination.network = static_cast<std::uint16_t>(NumberOr(network, 1));
-  const std::string form = TrimUpper(length);
-  const Cut multi = CutAt(form, 'M');
+  const std::string_view form = Trim(length);
+  const std::size_t m = form.find_first_of("Mm");
+  const Cut multi =
+      m == std::string_view::npos ? Cut{form, {}, false} : Cut{form.substr(0, m), form.substr(m + 1), true};
   if (multi.found) {
     // "Mn": a list of byte values separated by commas; values outside 0..255 leave their byte zero.
     destination.length = static_cast<std::uint8_t>(NumberOr(Trim(multi.after), 1));

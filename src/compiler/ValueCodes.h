@@ -14,10 +14,9 @@
 
 namespace kp {
 
-// ASCII letters in upper case; other characters unchanged.
-std::string UpperAscii(std::string_view text);
-// The text, without surrounding blanks, in upper case: how names and switches are compared.
-std::string TrimUpper(std::string_view text);
+// True when both texts are equal once their ASCII letters are in upper case: how names and switches are
+// compared (callers trim first where blanks do not count).
+bool SameLetters(std::string_view a, std::string_view b);
 
 // One entry of a name table: the name as the editors show it and the number it stands for.
 struct NamedCode {

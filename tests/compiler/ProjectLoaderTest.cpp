@@ -1,6 +1,8 @@
 // The three loaders: which file value lands in which field, with which conversion and fall-back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compiler/CompilerFixture.h"
 
 namespace kp::test {
@@ -412,6 +414,25 @@ TEST_F(KnxPoints, OnlyTheWriteSectionIsCompiled) {
   CompileOk();
   EXPECT_EQ(state->config.KnxPointCount, 1U) << "every child element of the section is a row, whatever its name";
   EXPECT_EQ(state->knx[0].KnxSourceAddress, 0x1101);
+}
+
+TEST_F(KnxPoints, AttributesAreFoundInAnyOrderAndTheFirstOfANameCounts) {
+  WriteKnxAccess(dir.Path(), {KnxRow()});
+  CompileOk();
+  const Bytes expected = KnxEntryBytes(0);
+  Attributes reversed = KnxRow();
+  std::reverse(reversed.begin(), reversed.end());
+  reversed.insert(reversed.begin() + 3, {"Unknown", "1"});
+  WriteKnxAccess(dir.Path(), {reversed});
+  CompileOk();
+  EXPECT_EQ(KnxEntryBytes(0), expected);
+
+  WriteFile(dir / "KNX_SetAccess.xml",
+            "<r><KNX_in_Write><row Length=\"7\" Length=\"9\" Source_Address=\"1.1.1\" Destination_Address=\"1/1/1\" "
+            "APCI=\"Write\" Priority=\"Low\" Extended=\"N\" ReTest=\"N\" On_Change=\"N\" Position=\"1\" "
+            "Bit_Mode=\"NO\"/></KNX_in_Write></r>");
+  CompileOk();
+  EXPECT_EQ(state->knx[0].KnxLength, 7);
 }
 
 TEST_F(KnxPoints, RowsBeyondTheTablesCapacityAreLeftOutAndCounted) {
