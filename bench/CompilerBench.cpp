@@ -181,6 +181,7 @@ void BM_CompileMaximalProject(benchmark::State& state) {
     benchmark::DoNotOptimize(compiler->bank2.data());
   }
   state.SetBytesProcessed(state.iterations() * FileBytes());
+  state.counters["xml_bytes"] = static_cast<double>(FileBytes());
 }
 BENCHMARK(BM_CompileMaximalProject)->Unit(benchmark::kMicrosecond);
 
