@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -258,6 +259,13 @@ Json BacnetJson(std::size_t index, const BacnetPointEntry& e) {
 }
 
 int Inspect(Streams& io, const std::string& file, bool asJson) {
+  // Anything larger than the largest Bank 2 image is refused before it is read.
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && size > kBank2MaxSize) {
+    io.err << "kp40318: " << file << " is not a bank file: " << size << " bytes is larger than any bank image\n";
+    return kExitFailed;
+  }
   const auto bytes = ReadWholeFile(file);
   if (!bytes) {
     io.err << "kp40318: cannot read " << file << '\n';
@@ -287,7 +295,7 @@ int Inspect(Streams& io, const std::string& file, bool asJson) {
       json["bacnet"] = Json::array();
       for (std::size_t i = 0; i < bank2->bacnet.size(); ++i) json["bacnet"].push_back(BacnetJson(i, bank2->bacnet[i]));
     }
-    io.out << json.dump(2) << '\n';
+    io.out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
   } else {
     io.out << "File: " << file << '\n';
     if (bank1) {

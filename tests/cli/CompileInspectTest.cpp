@@ -209,7 +209,13 @@ TEST_F(CliInspect, FilesThatAreNoBankImagesEndWith1) {
   EXPECT_EQ(wrongSize.out, "");
   EXPECT_NE(wrongSize.err.find("is not a bank file: 4000 bytes"), std::string::npos) << wrongSize.err;
 
+  const auto large = WriteFile(dir / "large.bin", std::string(10240 + 48 * 1025, '\0'));
+  const CliResult tooLarge = RunKp({"inspect", large.string()});
+  EXPECT_EQ(tooLarge.code, 1);
+  EXPECT_NE(tooLarge.err.find("larger than any bank image"), std::string::npos) << tooLarge.err;
+
   EXPECT_EQ(RunKp({"inspect", (dir / "none.bin").string()}).code, 2);
+  EXPECT_EQ(RunKp({"inspect", dir.Path().string()}).code, 2) << "a folder cannot be read as a file";
   EXPECT_EQ(RunKp({"inspect"}).code, 2);
 }
 
