@@ -18,6 +18,7 @@ namespace {
 std::optional<LoadError> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc, bool& exists) {
   std::error_code error;
   exists = std::filesystem::exists(path, error);
+  if (error) return LoadError{path, {}, 0, 0, fmt::format("the file cannot be reached ({})", error.message())};
   if (!exists) return std::nullopt;
   auto bytes = ReadWholeFile(path);
   if (!bytes) return LoadError{path, {}, 0, 0, "the file cannot be read"};
@@ -284,8 +285,8 @@ std::optional<LoadError> LoadParametersIntoConfig(const std::filesystem::path& p
   config.SerialBaudRateCopy = config.SerialBaudRate;
   config.SerialParity = U16(number("BACnet_Master_Ser_Par", 0));
   config.SerialParityCopy = static_cast<std::uint8_t>(config.SerialParity & 0xFF);
-  config.Reserved425[430 - 425] = 0;
-  config.Fixed436[0] = 8;
+  config.Reserved425[430 - 425] = 0;  // record offset 430
+  config.Fixed436[0] = 8;             // record offset 436
   if (type != 0) {
     config.MstpMacAddress = U8(number("BACnet_Master_Ser_MAC_Address", 0));
     config.DeviceInstance = U32(number("BACnet_Master_Ser_Dev_Instance", 0));

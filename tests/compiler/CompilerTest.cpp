@@ -124,6 +124,25 @@ TEST_F(Compiling, WritingCreatesTheBinFolderWhenItIsMissing) {
   EXPECT_EQ(names, (std::vector<std::string>{"bank1.bin", "bank2.bin"})) << "no temporary file stays behind";
 }
 
+TEST_F(Compiling, TruncatedFilesAreRefusedOrCompiledButNeverWrittenOutsideTheImages) {
+  WriteSampleProject(dir.Path());
+  for (const char* name : {"ParGen.xml", "BACnet_Master_Access.xml", "KNX_SetAccess.xml"}) {
+    const std::string whole = ReadFile(dir / name);
+    for (std::size_t length = 0; length < whole.size(); length += 37) {
+      WriteFile(dir / name, whole.substr(0, length));
+      const CompileResult result = Compile();
+      if (result.Abandoned()) {
+        EXPECT_EQ(result.error->file, dir / name);
+        EXPECT_TRUE(Bank1Image(*state).empty());
+      } else {
+        EXPECT_EQ(Bank1Image(*state).size(), 2048U);
+        EXPECT_LE(Bank2Image(*state).size(), kBank2MaxSize);
+      }
+    }
+    WriteFile(dir / name, whole);
+  }
+}
+
 TEST(LeftOutMessage, NamesWhatWasLeftOut) {
   EXPECT_EQ(LeftOutMessage({}), "");
   const std::string message = LeftOutMessage({88, 1, 2});
