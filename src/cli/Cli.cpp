@@ -17,6 +17,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   Registry registry;
   RegisterTextsCommand(app, registry);
+  RegisterCompileCommand(app, registry);
+  RegisterInspectCommand(app, registry);
 
   try {
     app.parse(argc, argv);

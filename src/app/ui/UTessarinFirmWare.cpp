@@ -14,6 +14,8 @@
 #include "app/ui/UNew_Project.h"
 #include "app/ui/UOpenConf.h"
 #include "app/ui/USoftOptions.h"
+#include "compiler/Compiler.h"
+#include "update/ui/UBootTCPStandIn.h"
 
 namespace kp {
 namespace {
@@ -25,7 +27,7 @@ constexpr int kCheckIntervalMs = 7200000;
 
 TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const std::filesystem::path& programDir,
                                        QWidget* parent)
-    : QWidget(parent), app_(app), dialogs_(dialogs) {
+    : QWidget(parent), app_(app), dialogs_(dialogs), compiler_(std::make_unique<CompilerState>()) {
   setObjectName(QStringLiteral("TFTessarinFirmWare"));
   // The real version check asks the maker's web server; tests replace it.
   checkVersion = [] { return Check_Version(); };
@@ -48,6 +50,7 @@ void TFTessarinFirmWare::CreateWindows() {
   FSoftOptions = Register(new TFSoftOptions(
       app_, dialogs_, [this] { Change_Language(); }, this));
   FSoftOptions->checkVersion = [this] { return checkVersion(); };
+  FBootTCP = Register(new TFBootTCPStandIn(app_, dialogs_, this));
 }
 
 void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
@@ -256,7 +259,27 @@ void TFTessarinFirmWare::Open_Project() {
   Set_Files();
 }
 
-void TFTessarinFirmWare::Update_Device() {}
+void TFTessarinFirmWare::Update_Device() {
+  // A compile that cannot read its files is abandoned before anything is written.
+  const CompileResult result = CompileProject(ProjectFiles::Of(app_.workspace), *compiler_);
+  if (result.Abandoned()) {
+    dialogs_.Error(this, Q(result.error->Message()));
+    return;
+  }
+  Bank_Type = result.bankType;
+  // Both files are written whatever the bank type; the updater must never flash images that were not.
+  if (const auto error = WriteBankFiles(*compiler_, ProjectFiles::Of(app_.workspace).binDir)) {
+    dialogs_.Error(this, Q(*error));
+    return;
+  }
+  if (!IsValidBankType(Bank_Type)) {
+    dialogs_.Error(this, Q(app_.Text(44)));
+    return;
+  }
+  if (compiler_->leftOut.Any()) dialogs_.Information(this, Q(LeftOutMessage(compiler_->leftOut)));
+  FBootTCP->Bank_Type_Update = Bank_Type;
+  dialogs_.ExecModal(*FBootTCP);
+}
 
 void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
   if (button == Btn_New) return Create_New_Project();

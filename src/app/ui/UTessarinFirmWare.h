@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/AppState.h"
@@ -20,6 +21,8 @@ class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
+class TFBootTCPStandIn;
+struct CompilerState;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -83,6 +86,7 @@ class TFTessarinFirmWare : public QWidget {
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;
   TFSoftOptions* FSoftOptions = nullptr;
+  TFBootTCPStandIn* FBootTCP = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -100,6 +104,7 @@ class TFTessarinFirmWare : public QWidget {
   AppState& app_;
   Dialogs& dialogs_;
   std::vector<TFForm*> windows_;
+  std::unique_ptr<CompilerState> compiler_;  // the image compiler's working state, for the whole run
 };
 
 }  // namespace kp
