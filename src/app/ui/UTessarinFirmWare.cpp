@@ -12,6 +12,8 @@
 #include "app/ui/UAbout.h"
 #include "app/ui/UNew_Project.h"
 #include "app/ui/UOpenConf.h"
+#include "knx/ui/UKNXAccess.h"
+#include "params/ui/UParGen.h"
 
 namespace kp {
 namespace {
@@ -41,6 +43,8 @@ void TFTessarinFirmWare::CreateWindows() {
   FNew_Project = Register(new TFNew_Project(app_, dialogs_, this));
   FOpenConf = Register(new TFOpenConf(app_, dialogs_, this));
   FAbout = new TFAbout(dialogs_, this);
+  FParGen = Register(new TFParGen(app_, dialogs_, this));
+  FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
 void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
@@ -266,9 +270,15 @@ void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
     dialogs_.Error(this, Q(app_.Text(18)));
     return;
   }
-  if (button == Btn_Prm_Gen) return;
+  if (button == Btn_Prm_Gen) {
+    dialogs_.ExecModal(*FParGen);
+    return;
+  }
   if (button == Btn_Set_BACnet_Access) return;
-  if (button == Btn_KNX_Access) return;
+  if (button == Btn_KNX_Access) {
+    dialogs_.ExecModal(*FKNXAccess);
+    return;
+  }
   if (button == Btn_CreateBin) return Update_Device();
 }
 

@@ -19,6 +19,8 @@ class TFForm;
 class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
+class TFKNXAccess;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -81,6 +83,8 @@ class TFTessarinFirmWare : public QWidget {
   TFNew_Project* FNew_Project = nullptr;
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;
+  TFParGen* FParGen = nullptr;
+  TFKNXAccess* FKNXAccess = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
