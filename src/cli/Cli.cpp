@@ -17,6 +17,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   Registry registry;
   RegisterTextsCommand(app, registry);
+  RegisterValidateCommand(app, registry);
 
   try {
     app.parse(argc, argv);

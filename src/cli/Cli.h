@@ -31,5 +31,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
 // One function per command (each in its own file).
 void RegisterTextsCommand(CLI::App& app, Registry& registry);
+void RegisterValidateCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli
