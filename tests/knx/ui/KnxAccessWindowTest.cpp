@@ -149,6 +149,18 @@ TEST_F(KnxAccessWindow, AnEmptyTableSavesEmptySections) {
   EXPECT_EQ(ReadFile(file), "<BACnet_to_KNX><KNX_in_Read/><KNX_in_Write/></BACnet_to_KNX><!--SW_VERSION = 1.009-->");
 }
 
+TEST_F(KnxAccessWindow, AFailedSaveIsReportedAndTheWindowStaysOpen) {
+  Open([&](TFKNXAccess& f) {
+    SetRow(f.Table, 0, kValid);
+    std::filesystem::remove_all(file.parent_path());  // the configuration folder vanished meanwhile
+    f.Btn_OKClick();
+    EXPECT_EQ(f.result(), -1);
+    EXPECT_EQ(f.Table.Cell(0, C::SourceAddress), "1.1.1");
+  });
+  ASSERT_EQ(dialogs.shown.size(), 1U);
+  EXPECT_TRUE(dialogs.shown[0].text.starts_with("Cannot write " + file.string())) << dialogs.shown[0].text;
+}
+
 TEST_F(KnxAccessWindow, CancelDropsTheEditsWithoutAQuestion) {
   SaveRows({kValid});
   const std::string before = ReadFile(file);

@@ -317,6 +317,20 @@ TEST_F(ParGenWindow, ShowsTheDefaultsWithoutAFileAndKeepsTheValuesWhenTheFileIsB
   EXPECT_EQ(ReadFile(file), broken);
 }
 
+TEST_F(ParGenWindow, AFailedSaveIsReportedAndTheWindowStaysOpen) {
+  dialogs.answers = {true};
+  Open([&](TFParGen& f) {
+    f.E_PORT->setText(QStringLiteral("4000"));
+    std::filesystem::remove_all(file.parent_path());  // the configuration folder vanished meanwhile
+    f.Btn_OKClick();
+    EXPECT_EQ(f.result(), -1);
+    EXPECT_EQ(S(f.E_PORT->text()), "4000");
+    f.Btn_CancelClick();
+  });
+  ASSERT_GE(dialogs.shown.size(), 1U);
+  EXPECT_TRUE(dialogs.shown[0].text.starts_with("Cannot write " + file.string())) << dialogs.shown[0].text;
+}
+
 TEST_F(ParGenWindow, DeviceNamesAreTypedInLowerCaseAndFifteenCharacters) {
   Open([](TFParGen& f) {
     f.E_BACnet_Ser_Name_Station->clear();
