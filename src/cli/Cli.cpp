@@ -19,6 +19,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterTextsCommand(app, registry);
   RegisterCompileCommand(app, registry);
   RegisterInspectCommand(app, registry);
+  RegisterValidateCommand(app, registry);
 
   try {
     app.parse(argc, argv);

@@ -33,5 +33,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 void RegisterTextsCommand(CLI::App& app, Registry& registry);
 void RegisterCompileCommand(CLI::App& app, Registry& registry);
 void RegisterInspectCommand(CLI::App& app, Registry& registry);
+void RegisterValidateCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

@@ -26,7 +26,7 @@ CompileResult CompileProject(const ProjectFiles& files, CompilerState& state) {
   state.bank1Length = 0;
   state.bank2Length = 0;
   ResetDeviceConfig(state);
-  std::optional<LoadError> error = LoadParametersIntoConfig(files.parGen, state);
+  std::optional<CompileError> error = LoadParametersIntoConfig(files.parGen, state);
   if (!error) error = LoadBacnetPoints(files.bacnetAccess, state);
   if (!error) error = LoadKnxPoints(files.knxAccess, state);
   if (error) return {state.bankType, std::move(error)};

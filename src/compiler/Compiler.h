@@ -35,7 +35,7 @@ inline constexpr const char* kBank2FileName = "bank2.bin";
 // The outcome of a compile: the bank type, or the error that abandoned it (the images are then empty).
 struct CompileResult {
   BankType bankType = -1;
-  std::optional<LoadError> error;
+  std::optional<CompileError> error;
 
   bool Abandoned() const { return error.has_value(); }
 };

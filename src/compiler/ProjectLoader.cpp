@@ -15,29 +15,29 @@ namespace kp {
 namespace {
 
 // Opens a configuration file. `exists` is false (and nothing is an error) when there is no such file.
-std::optional<LoadError> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc, bool& exists) {
+std::optional<CompileError> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc, bool& exists) {
   std::error_code error;
   exists = std::filesystem::exists(path, error);
-  if (error) return LoadError{path, {}, 0, 0, fmt::format("the file cannot be reached ({})", error.message())};
+  if (error) return CompileError{path, {}, 0, 0, fmt::format("the file cannot be reached ({})", error.message())};
   if (!exists) return std::nullopt;
   auto bytes = ReadWholeFile(path);
-  if (!bytes) return LoadError{path, {}, 0, 0, "the file cannot be read"};
+  if (!bytes) return CompileError{path, {}, 0, 0, "the file cannot be read"};
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!parsed) {
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0));
     const auto end = bytes->begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes->size()));
     const auto line = static_cast<std::size_t>(std::count(bytes->begin(), end, '\n')) + 1;
-    return LoadError{path, {}, 0, line, fmt::format("not a well-formed XML file ({})", parsed.description())};
+    return CompileError{path, {}, 0, line, fmt::format("not a well-formed XML file ({})", parsed.description())};
   }
   return std::nullopt;
 }
 
 // A section of a point-table file, looked up among the root's children.
-std::optional<LoadError> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc, const char* name,
+std::optional<CompileError> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc, const char* name,
                                      pugi::xml_node& section) {
   section = doc.document_element().child(name);
-  if (!section) return LoadError{path, {}, 0, 0, fmt::format("the section {} is missing", name)};
+  if (!section) return CompileError{path, {}, 0, 0, fmt::format("the section {} is missing", name)};
   return std::nullopt;
 }
 
@@ -224,17 +224,17 @@ void FillKnxEntry(const KnxRow& row, KnxPointEntry& entry) {
 
 }  // namespace
 
-std::string LoadError::Where() const {
+std::string CompileError::Where() const {
   if (!section.empty() && row != 0) return fmt::format("{}, {} row {}", file.string(), section, row);
   if (line != 0) return fmt::format("{}: line {}", file.string(), line);
   return file.string();
 }
 
-std::string LoadError::Message() const {
+std::string CompileError::Message() const {
   return fmt::format("The configuration cannot be compiled: {}: {}. No bank file was written.", Where(), cause);
 }
 
-std::optional<LoadError> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state) {
+std::optional<CompileError> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state) {
   DeviceConfig& config = state.config;
   config.Fixed96 = {0, 0, 16, 0};
   config.ApplicationPort = kApplicationPort;
@@ -297,7 +297,7 @@ std::optional<LoadError> LoadParametersIntoConfig(const std::filesystem::path& p
   return std::nullopt;
 }
 
-std::optional<LoadError> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state) {
+std::optional<CompileError> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state) {
   state.config.BacnetTableAddress = kBacnetTableFlashAddress;
   pugi::xml_document doc;
   bool exists = false;
@@ -326,7 +326,7 @@ std::optional<LoadError> LoadBacnetPoints(const std::filesystem::path& bacnetAcc
   return std::nullopt;
 }
 
-std::optional<LoadError> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state) {
+std::optional<CompileError> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state) {
   state.config.KnxPointCount = 0;
   state.config.Reserved452 = 0;
   pugi::xml_document doc;
@@ -349,7 +349,7 @@ std::optional<LoadError> LoadKnxPoints(const std::filesystem::path& knxAccess, C
     }
     for (const knx_column::Column column : kRequiredKnxColumns) {
       if (!row.Has(column)) {
-        return LoadError{knxAccess, "KNX_in_Write", number, 0,
+        return CompileError{knxAccess, "KNX_in_Write", number, 0,
                          fmt::format("the attribute {} is missing", kKnxAttributes[column])};
       }
     }

@@ -16,7 +16,7 @@
 namespace kp {
 
 // Why a compile was abandoned: the file, where in it, and the cause.
-struct LoadError {
+struct CompileError {
   std::filesystem::path file;
   std::string section;   // the section of a point-table file, or empty
   std::size_t row = 0;   // the row within `section`, counted from 1; 0 when the fault is not in a row
@@ -31,14 +31,14 @@ struct LoadError {
 
 // Stores the loaders' constants, sets `bankType` (0 when the file is missing) and fills the general fields
 // of the configuration record.
-std::optional<LoadError> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state);
+std::optional<CompileError> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state);
 
 // Fills the BACnet point table from the sections BACnet_Read and then BACnet_Write (every row whose Enable
 // is not "N"); needs `bankType`. Rows beyond the table's 1024 entries are counted in `leftOut`.
-std::optional<LoadError> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state);
+std::optional<CompileError> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state);
 
 // Fills the KNX point table from the section KNX_in_Write (rows whose Enable is "Y" or absent). Rows beyond
 // the table's 512 entries are counted in `leftOut`.
-std::optional<LoadError> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state);
+std::optional<CompileError> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state);
 
 }  // namespace kp

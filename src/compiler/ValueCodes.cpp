@@ -131,23 +131,6 @@ std::int32_t BacnetDataTypeCode(std::string_view text) {
   return entry ? entry->code : 0;
 }
 
-std::int32_t KnxApciCode(std::string_view text) {
-  if (const NamedCode* entry = FindName(kKnxApciNames, text)) return entry->code;
-  return NumberOr(text, 0);
-}
-
-std::int32_t KnxPriorityCode(std::string_view text) {
-  const NamedCode* entry = FindName(kKnxPriorityNames, text);
-  return entry ? entry->code : 2;
-}
-
-std::int32_t KnxFormatCode(std::string_view text) {
-  const NamedCode* entry = FindName(kKnxFormatNames, text);
-  return entry ? entry->code : 0;
-}
-
-bool IsKnxGroupAddress(std::string_view text) { return text.find('.') == std::string_view::npos; }
-
 std::uint16_t ParseDeviceKnxAddress(std::string_view text) {
   const Cut first = CutAt(text, '.');
   if (!first.found) return static_cast<std::uint16_t>(NumberOr(text, 4372));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "knx/KnxAddress.h"  // IWYU pragma: export
+
 // How the compiler turns the texts of a configuration into the numbers of the images: address forms, the
 // destination encodings and the name tables of BACnet and KNX. All functions are pure functions of their
 // text arguments; numbers are read with the program's one number rule (NumberOr).
@@ -44,14 +46,8 @@ std::int32_t BacnetPropertyCode(std::string_view text);
 // Data type name to BACnet application tag; any other text gives 0.
 std::int32_t BacnetDataTypeCode(std::string_view text);
 
-// "Write" 128, "Read" 0 (any letter case); any other text is read as a number (fall-back 0).
-std::int32_t KnxApciCode(std::string_view text);
-// "System" 0, "Normal" 1, "Urgent" 2, "Low" 3 (any letter case); anything else 2.
-std::int32_t KnxPriorityCode(std::string_view text);
-// The format's place in the format list times 0x1000 (bits 12 to 15 of the flag word); unknown texts 0.
-std::int32_t KnxFormatCode(std::string_view text);
-// True when the address text holds no "." (an empty text counts as a group address).
-bool IsKnxGroupAddress(std::string_view text);
+// The KNX code tables (KnxApciCode, KnxPriorityCode, KnxFormatCode, IsKnxGroupAddress) are the KNX
+// table's own, in knx/KnxAddress.h.
 
 // The converter's own KNX address (KNX_ID_DEV): a number (fall-back 4372, that is 1.1.20) or a.b.c with
 // the fall-backs 1, 1 and 20 for its parts; the parts are not masked (1.20.3 gives 0x2403).

@@ -5,20 +5,41 @@
 
 namespace kp {
 
-GridModel::GridModel(TextGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+GridModel::GridModel(TextGrid& grid, QObject* parent, RowNumbers numbers)
+    : QAbstractTableModel(parent), grid_(grid), offset_(numbers == RowNumbers::FirstColumn ? 1 : 0) {}
+
+std::optional<std::size_t> GridModel::StorageColumn(int modelColumn) const {
+  if (modelColumn < offset_) return std::nullopt;
+  return static_cast<std::size_t>(modelColumn - offset_);
+}
+
+void GridModel::SetToolTips(std::function<QString(std::size_t row, std::size_t column)> hint) {
+  hint_ = std::move(hint);
+}
 
 int GridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(grid_.RowCount());
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(grid_.ColumnCount());
+  return parent.isValid() ? 0 : static_cast<int>(grid_.ColumnCount()) + offset_;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  const auto column = static_cast<std::size_t>(index.column());
+  const std::optional<std::size_t> storage = StorageColumn(index.column());
+  if (!storage) {
+    if (role == Qt::DisplayRole) return index.row() + 1;
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
+    return {};
+  }
+  const std::size_t column = *storage;
+  if (role == Qt::ToolTipRole) {
+    if (!hint_) return {};
+    QString text = hint_(row, column);
+    return text.isEmpty() ? QVariant{} : QVariant(text);
+  }
   const std::string& cell = grid_.Cell(row, column);
   if (grid_.Column(column).checkBox) {
     if (role == Qt::CheckStateRole) return cell == "Y" ? Qt::Checked : Qt::Unchecked;
@@ -31,7 +52,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid()) return false;
   const auto row = static_cast<std::size_t>(index.row());
-  const auto column = static_cast<std::size_t>(index.column());
+  const std::optional<std::size_t> storage = StorageColumn(index.column());
+  if (!storage) return false;
+  const std::size_t column = *storage;
   if (grid_.Column(column).checkBox) {
     if (role != Qt::CheckStateRole) return false;
     grid_.SetCell(row, column, value.toInt() == Qt::Checked ? "Y" : "N");
@@ -46,8 +69,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  flags |=
-      grid_.Column(static_cast<std::size_t>(index.column())).checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+  const std::optional<std::size_t> storage = StorageColumn(index.column());
+  if (!storage) return flags;
+  flags |= grid_.Column(*storage).checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
   return flags;
 }
 

@@ -16,6 +16,8 @@
 #include "app/ui/USoftOptions.h"
 #include "compiler/Compiler.h"
 #include "update/ui/UBootTCPStandIn.h"
+#include "knx/ui/UKNXAccess.h"
+#include "params/ui/UParGen.h"
 
 namespace kp {
 namespace {
@@ -50,7 +52,9 @@ void TFTessarinFirmWare::CreateWindows() {
   FSoftOptions = Register(new TFSoftOptions(
       app_, dialogs_, [this] { Change_Language(); }, this));
   FSoftOptions->checkVersion = [this] { return checkVersion(); };
+  FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCPStandIn(app_, dialogs_, this));
+  FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
 void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
@@ -303,9 +307,15 @@ void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
     dialogs_.Error(this, Q(app_.Text(18)));
     return;
   }
-  if (button == Btn_Prm_Gen) return;
+  if (button == Btn_Prm_Gen) {
+    dialogs_.ExecModal(*FParGen);
+    return;
+  }
   if (button == Btn_Set_BACnet_Access) return;
-  if (button == Btn_KNX_Access) return;
+  if (button == Btn_KNX_Access) {
+    dialogs_.ExecModal(*FKNXAccess);
+    return;
+  }
   if (button == Btn_CreateBin) return Update_Device();
 }
 

@@ -23,6 +23,8 @@ class TFOpenConf;
 class TFSoftOptions;
 class TFBootTCPStandIn;
 struct CompilerState;
+class TFParGen;
+class TFKNXAccess;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -87,6 +89,8 @@ class TFTessarinFirmWare : public QWidget {
   TFAbout* FAbout = nullptr;
   TFSoftOptions* FSoftOptions = nullptr;
   TFBootTCPStandIn* FBootTCP = nullptr;
+  TFParGen* FParGen = nullptr;
+  TFKNXAccess* FKNXAccess = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -50,5 +50,22 @@ TEST_F(GridModelTest, PasteShowsTheMessagesAndAsksBeforeOverwriting) {
             (std::vector<std::string>(2, "Row Already used. Do you want to overwrite the values?")));
 }
 
+TEST_F(GridModelTest, RowNumbersInTheFirstColumnShiftTheDataColumns) {
+  GridModel numbered(grid, nullptr, RowNumbers::FirstColumn);
+  EXPECT_EQ(numbered.columnCount(), 3);
+  EXPECT_EQ(numbered.data(numbered.index(2, 0), Qt::DisplayRole).toInt(), 3);
+  EXPECT_EQ(numbered.StorageColumn(0), std::nullopt);
+  EXPECT_EQ(numbered.StorageColumn(2), 1U);
+  EXPECT_EQ(numbered.ModelColumn(1), 2);
+  ASSERT_TRUE(numbered.setData(numbered.index(0, 1), QStringLiteral("a"), Qt::EditRole));
+  ASSERT_TRUE(numbered.setData(numbered.index(0, 2), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(grid.Cell(0, 0), "a");
+  EXPECT_EQ(grid.Cell(0, 1), "Y");
+  numbered.SetToolTips(
+      [](std::size_t row, std::size_t column) { return column == 0 ? QStringLiteral("hint %1").arg(row) : QString(); });
+  EXPECT_EQ(numbered.data(numbered.index(1, 1), Qt::ToolTipRole).toString(), QStringLiteral("hint 1"));
+  EXPECT_FALSE(numbered.data(numbered.index(1, 2), Qt::ToolTipRole).isValid());
+}
+
 }  // namespace
 }  // namespace kp::test

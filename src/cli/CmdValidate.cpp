@@ -1,0 +1,127 @@
+// kp40318 validate PROJECT_DIR [--language-file FILE]: loads the files of a configuration the way their
+// windows load them and runs the validation each window runs on OK.
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/Workspace.h"
+#include "cli/Cli.h"
+#include "knx/KnxAccess.h"
+#include "lang/TextTable.h"
+#include "params/ParGen.h"
+
+namespace kp::cli {
+namespace {
+
+// What checking one file of a configuration gave.
+struct FileCheck {
+  enum class Outcome { Missing, Passed, Failed, Unreadable };
+  Outcome outcome = Outcome::Passed;
+  std::string text;  // Failed: the message of the window's error box; Unreadable: the loading fault
+  std::string note;  // something the user should know although the file passed (printed on stderr)
+};
+
+FileCheck Check(bool found, const std::optional<LoadError>& error) {
+  if (!found) return {FileCheck::Outcome::Missing, {}, {}};
+  if (error) return {FileCheck::Outcome::Unreadable, error->Message(), {}};
+  return {};
+}
+
+FileCheck CheckParGen(const Workspace& project, const TextTable& texts) {
+  const ParGenLoad load = LoadParGen(project.ParGenPath());
+  FileCheck check = Check(load.found, load.error);
+  if (check.outcome != FileCheck::Outcome::Passed) return check;
+  if (const std::optional<TextId> error = ValidateCommParameters(load.params)) {
+    return {FileCheck::Outcome::Failed, texts.Text(error->index), {}};
+  }
+  return check;
+}
+
+FileCheck CheckKnxAccess(const Workspace& project, const TextTable& texts) {
+  PointTable table(KnxWriteSchema());
+  const TableLoad load = LoadKnxAccess(project.KnxAccessPath(), table);
+  FileCheck check = Check(load.found, load.error);
+  if (check.outcome != FileCheck::Outcome::Passed) return check;
+  if (load.rowsBeyondCapacity > 0) {
+    check.note = std::to_string(load.rowsBeyondCapacity) + " rows beyond the table's " +
+                 std::to_string(table.RowCount()) + " rows are not loaded (the window's OK would drop them)";
+  }
+  if (const std::optional<RowError> error = ValidateKnxTable(table)) {
+    check.outcome = FileCheck::Outcome::Failed;
+    check.text = error->Message(texts);
+  }
+  return check;
+}
+
+// One file of a configuration and the check its window makes. A further editor adds its file to the list
+// below with a function of this shape.
+struct ProjectFile {
+  const char* name;
+  FileCheck (*check)(const Workspace& project, const TextTable& texts);
+};
+
+const ProjectFile kProjectFiles[] = {
+    {"ParGen.xml", CheckParGen},
+    {"KNX_SetAccess.xml", CheckKnxAccess},
+};
+
+struct Options {
+  std::string projectDir;
+  std::string languageFile;
+};
+
+int RunValidate(const Options& options, Streams& io) {
+  TextTable texts;
+  texts.LoadDefaultTexts();
+  if (!options.languageFile.empty() && !texts.LoadLanguageFile(options.languageFile)) {
+    io.err << "kp40318: cannot read the language file " << options.languageFile << '\n';
+    return kExitUsage;
+  }
+  std::error_code code;
+  if (!std::filesystem::is_directory(options.projectDir, code)) {
+    io.err << "kp40318: the configuration folder " << options.projectDir << " does not exist\n";
+    return kExitUsage;
+  }
+  Workspace project;
+  project.projectDir = options.projectDir;
+  project.SetFiles();
+
+  int exit = kExitOk;
+  for (const ProjectFile& file : kProjectFiles) {
+    const FileCheck check = file.check(project, texts);
+    if (!check.note.empty()) io.err << "kp40318: " << file.name << ": " << check.note << '\n';
+    switch (check.outcome) {
+      case FileCheck::Outcome::Missing:
+      case FileCheck::Outcome::Passed:
+        break;
+      case FileCheck::Outcome::Failed:
+        io.out << file.name << ": " << check.text << '\n';
+        if (exit == kExitOk) exit = kExitFailed;
+        break;
+      case FileCheck::Outcome::Unreadable:
+        io.err << "kp40318: " << check.text << '\n';
+        exit = kExitUsage;
+        break;
+    }
+  }
+  return exit;
+}
+
+}  // namespace
+
+void RegisterValidateCommand(CLI::App& app, Registry& registry) {
+  auto options = std::make_shared<Options>();
+  CLI::App* command = app.add_subcommand(
+      "validate",
+      "Check the files of a configuration as their windows do on OK: one line per failing file, the file name "
+      "and the message of the window's error box. Exit 0 all pass, 1 a file fails, 2 a folder or file that "
+      "cannot be read");
+  command->add_option("PROJECT_DIR", options->projectDir, "The configuration folder")->required();
+  command->add_option("--language-file", options->languageFile,
+                      "A language file applied over the default English texts of the messages");
+  registry[command] = [options](Streams& io) { return RunValidate(*options, io); };
+}
+
+}  // namespace kp::cli

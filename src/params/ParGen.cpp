@@ -1,0 +1,125 @@
+#include "params/ParGen.h"
+
+#include <pugixml.hpp>
+
+#include "app/AtomicFile.h"
+#include "app/NumberRule.h"
+#include "knx/KnxAddress.h"
+
+namespace kp {
+namespace {
+
+constexpr const char* kIpElements[] = {"BACnet_Master_IP1", "BACnet_Master_IP2", "BACnet_Master_IP3",
+                                       "BACnet_Master_IP4"};
+constexpr const char* kMaskElements[] = {"BACnet_Master_SM1", "BACnet_Master_SM2", "BACnet_Master_SM3",
+                                         "BACnet_Master_SM4"};
+constexpr const char* kGatewayElements[] = {"BACnet_Master_GAT1", "BACnet_Master_GAT2", "BACnet_Master_GAT3",
+                                            "BACnet_Master_GAT4"};
+
+// Every element in file order, each given to `text` (a value kept as text), `index` (a list index) or
+// `flag` (the gateway switch). Loading and saving both walk this one list.
+template <typename Params, typename Text, typename Index, typename Flag>
+void ForEachElement(Params& p, Text text, Index index, Flag flag) {
+  index("BACnet_Master_Type", p.bacnetType);
+  for (int i = 0; i < 4; ++i) text(kIpElements[i], p.ip[i]);
+  for (int i = 0; i < 4; ++i) text(kMaskElements[i], p.subnetMask[i]);
+  flag("BACnet_Master_EN_GAT", p.gatewayEnabled);
+  for (int i = 0; i < 4; ++i) text(kGatewayElements[i], p.gateway[i]);
+  text("BACnet_Master_Port", p.port);
+  text("BACnet_Master_IP_Device_Name", p.ipDeviceName);
+  text("BACnet_Master_Dev_Instance", p.deviceInstance);
+  text("BACnet_Master_TimeOut_Polling", p.pollTimeout);
+  index("BACnet_Master_Ser_Baud", p.serialBaud);
+  index("BACnet_Master_Ser_Par", p.serialParity);
+  text("BACnet_Master_Ser_Device_Name", p.serialDeviceName);
+  text("BACnet_Master_Ser_MAC_Address", p.serialMacAddress);
+  text("BACnet_Master_Ser_Max_Master", p.serialMaxMaster);
+  text("BACnet_Master_Ser_Max_Info_Frames", p.serialMaxInfoFrames);
+  text("BACnet_Master_Ser_Dev_Instance", p.serialDeviceInstance);
+  index("KNX_TYPE", p.knxType);
+  text("KNX_ID_DEV", p.knxDeviceAddress);
+}
+
+bool InRange(const std::string& text, std::int32_t low, std::int32_t high) {
+  const std::int32_t value = NumberOr(text, -1);
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+ParGenLoad LoadParGen(const std::filesystem::path& file) {
+  ParGenLoad load;
+  pugi::xml_document doc;
+  XmlFileRead read = ReadXmlFile(file, doc);
+  load.found = read.found;
+  if (read.error) {
+    load.error = std::move(read.error);
+    return load;
+  }
+  if (!read.found) return load;
+  const pugi::xml_node root = RootOf(doc);
+  const auto element = [&root](const char* name) { return root.child(name); };
+  ForEachElement(
+      load.params,
+      [&](const char* name, std::string& value) {
+        if (const pugi::xml_node node = element(name)) value = node.text().get();
+      },
+      [&](const char* name, int& value) {
+        if (const pugi::xml_node node = element(name)) value = NumberOr(node.text().get(), 0);
+      },
+      [&](const char* name, bool& value) { value = std::string_view(element(name).text().get()) == "1"; });
+  return load;
+}
+
+std::string ParGenXml(const CommParameters& params) {
+  pugi::xml_document doc;
+  pugi::xml_node root = StartDocument(doc, "Par_Gen");
+  const auto add = [&root](const char* name, const std::string& value) {
+    root.append_child(name).text().set(value.c_str());
+  };
+  ForEachElement(
+      params, add, [&](const char* name, int value) { add(name, std::to_string(value)); },
+      [&](const char* name, bool value) { add(name, value ? "1" : "0"); });
+  return DocumentText(doc);
+}
+
+std::optional<std::string> SaveParGen(const std::filesystem::path& file, const CommParameters& params) {
+  return WriteFileAtomically(file, ParGenXml(params));
+}
+
+std::optional<std::string> ParGenElement(const std::filesystem::path& file, std::string_view element) {
+  pugi::xml_document doc;
+  const XmlFileRead read = ReadXmlFile(file, doc);
+  if (!read.found || read.error) return std::nullopt;
+  const pugi::xml_node node = RootOf(doc).child(std::string(element).c_str());
+  if (!node) return std::nullopt;
+  return std::string(node.text().get());
+}
+
+std::optional<TextId> ValidateCommParameters(const CommParameters& p) {
+  if (p.bacnetType == kBacnetIp) {
+    for (int i = 0; i < 4; ++i) {
+      if (!InRange(p.ip[i], 0, 255)) return TextId{425 + i};
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (!InRange(p.subnetMask[i], 0, 255)) return TextId{429 + i};
+    }
+    if (p.gatewayEnabled) {
+      for (int i = 0; i < 4; ++i) {
+        if (!InRange(p.gateway[i], 0, 255)) return TextId{433 + i};
+      }
+    }
+    if (!InRange(p.port, 0, 65535) || NumberOr(p.port, -1) == 10000) return TextId{437};
+    if (!InRange(p.deviceInstance, 0, 4194303)) return TextId{438};
+    if (!InRange(p.pollTimeout, 0, 1000000000)) return TextId{586};
+  } else {
+    if (!InRange(p.serialMacAddress, 0, 127)) return TextId{439};
+    if (!InRange(p.serialMaxMaster, 1, 127)) return TextId{440};
+    if (!InRange(p.serialMaxInfoFrames, 1, 100)) return TextId{441};
+    if (!InRange(p.serialDeviceInstance, 0, 4194303)) return TextId{557};
+  }
+  if (CheckKnxAddress(Trim(p.knxDeviceAddress), false, false) != 0) return TextId{555};
+  return std::nullopt;
+}
+
+}  // namespace kp
