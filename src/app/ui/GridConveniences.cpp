@@ -8,13 +8,19 @@
 namespace kp {
 namespace {
 
-// The first shown section at or after visual position `from`, as a logical index; -1 when there is none.
-int FirstShownSection(const QHeaderView& header, int from) {
+// The first shown section at or after visual position `from` that `accepts`, as a logical index; -1 when
+// there is none.
+template <typename Accept>
+int FirstShownSection(const QHeaderView& header, int from, Accept accepts) {
   for (int visual = std::max(from, 0); visual < header.count(); ++visual) {
     const int logical = header.logicalIndex(visual);
-    if (!header.isSectionHidden(logical)) return logical;
+    if (!header.isSectionHidden(logical) && accepts(logical)) return logical;
   }
   return -1;
+}
+
+int FirstShownSection(const QHeaderView& header, int from) {
+  return FirstShownSection(header, from, [](int) { return true; });
 }
 
 bool IsMoveKey(int key, const RuntimeOptions& options) {
@@ -72,11 +78,16 @@ bool MoveToNextCellOnEnter(QTableView& grid, int key, const RuntimeOptions& opti
 
   const QHeaderView& columns = *grid.horizontalHeader();
   const QHeaderView& rows = *grid.verticalHeader();
+  // Only cells the user can fill take the cursor: a row-number column inside the model is passed over.
+  const auto fillable = [&](int c) {
+    return (model->flags(model->index(current.row(), c, current.parent())) &
+            (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) != 0;
+  };
   int row = current.row();
-  int column = FirstShownSection(columns, columns.visualIndex(current.column()) + 1);
+  int column = FirstShownSection(columns, columns.visualIndex(current.column()) + 1, fillable);
   if (column < 0) {
     // From the last column to the first one of the next row; from the last row back to the first.
-    column = FirstShownSection(columns, 0);
+    column = FirstShownSection(columns, 0, fillable);
     row = FirstShownSection(rows, rows.visualIndex(current.row()) + 1);
     if (row < 0) row = FirstShownSection(rows, 0);
   }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/GridConveniences.h"
 #include "lang/TextTable.h"
 
 namespace kp {
@@ -100,6 +102,10 @@ PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
   }
   connect(this, &QTableView::clicked, this, &PointGrid::ClickCell);
   Set_Lang();
+}
+
+PointGrid::PointGrid(PointTable& table, const AppState& app, QWidget* parent) : PointGrid(table, app.texts, parent) {
+  InstallGridConveniences(*this, app.options);
 }
 
 void PointGrid::Set_Lang() {

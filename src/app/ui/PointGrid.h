@@ -9,6 +9,7 @@
 
 namespace kp {
 
+struct AppState;
 class Dialogs;
 class TextTable;
 
@@ -22,6 +23,9 @@ class PointGrid : public QTableView {
 
  public:
   PointGrid(PointTable& table, const TextTable& texts, QWidget* parent = nullptr);
+  // The grid of a window: texts from the program's text table, and the table-editing options of the options
+  // window (Enter moves to the next cell, a double click on a header fits the column) wired in.
+  PointGrid(PointTable& table, const AppState& app, QWidget* parent = nullptr);
 
   PointTable& Table() { return table_; }
   GridModel& Model() { return *model_; }

@@ -18,7 +18,7 @@ TFKNXAccess::TFKNXAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
 
   auto* layout = new QVBoxLayout(Body());
   layout->setContentsMargins(0, 0, 0, 0);
-  ACG_KNX_in_Write = new PointGrid(Table, app.texts, Body());
+  ACG_KNX_in_Write = new PointGrid(Table, app, Body());
   ACG_KNX_in_Write->setObjectName(QStringLiteral("ACG_KNX_in_Write"));
   layout->addWidget(ACG_KNX_in_Write);
 

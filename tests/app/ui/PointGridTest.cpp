@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
+#include "app/AppState.h"
 #include "app/ui/PointGrid.h"
 #include "lang/TextTable.h"
 #include "support/ScriptedDialogs.h"
@@ -159,6 +162,32 @@ TEST_F(PointGridTest, RowRoutinesWorkOnTheCurrentRowWithTheirMessages) {
   grid->PasteRow(dialogs, clipboard, true);
   EXPECT_EQ(table.Cell(4, Col::Key), "k4");
   EXPECT_EQ(dialogs.TakeMessages(), (std::vector<std::string>{"Error!!! Copy a valid row before Paste it"}));
+}
+
+// A window's grid follows the options window at the moment a key arrives: Enter walks through the shown cells
+// and from a row's last cell to the first fillable cell of the next row, past the row-number column.
+TEST(PointGridOptionsTest, EnterFollowsTheOptionsAndPassesOverTheRowNumbers) {
+  AppState app;
+  app.texts.LoadDefaultTexts();
+  PointTable table{Schema()};
+  PointGrid grid(table, app);
+  const auto press = [&grid] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&grid, &key);
+  };
+  const auto at = [&grid](std::size_t row, std::size_t column) {
+    return grid.Model().index(static_cast<int>(row), grid.Model().ModelColumn(column));
+  };
+
+  grid.setCurrentIndex(at(0, Col::Kind));
+  press();
+  EXPECT_EQ(grid.currentIndex(), at(0, Col::Kind)) << "the option is off";
+
+  app.options.enterJumpsToNextField = true;
+  press();
+  EXPECT_EQ(grid.currentIndex(), at(0, Col::Note)) << "the hidden column is passed over";
+  press();
+  EXPECT_EQ(grid.currentIndex(), at(1, Col::Enable)) << "the row-number column is passed over";
 }
 
 }  // namespace
