@@ -4,6 +4,8 @@
 
 #include "app/AtomicFile.h"
 #include "app/XmlFile.h"
+#include "compiler/Compiler.h"
+#include "compiler/DeviceConfig.h"
 
 namespace kp {
 namespace {
@@ -72,10 +74,10 @@ std::string JobFileText(const UpdateJob& job) {
   }
   if (job.configuration) {
     const std::filesystem::path bin = job.projectDir / "bin";
-    AddOperation(operations,
-                 {Utf8(bin / "bank2.bin"), kBank2StartAddress, "2", job.readBackConfiguration, "0", "0x50100", false});
-    AddOperation(operations,
-                 {Utf8(bin / "bank1.bin"), kBank1StartAddress, "2", job.readBackConfiguration, "0", "0x50100", true});
+    AddOperation(operations, {Utf8(bin / kBank2FileName), kBank2StartAddress, "2", job.readBackConfiguration, "0",
+                              "0x50100", false});
+    AddOperation(operations, {Utf8(bin / kBank1FileName), kBank1StartAddress, "2", job.readBackConfiguration, "0",
+                              "0x50100", true});
   }
   return DocumentText(doc);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,9 +22,10 @@ inline constexpr const char* kFirmwareFileName = "sim40318.sim";
 // Fixed values of the job file, shared with the updater that reads it.
 inline constexpr const char* kJobVersion = "1000";
 inline constexpr const char* kJobTitle = "Quorvane - KP40318 Ethernet Update";
-inline constexpr int kApplicationPort = 10000;
-inline constexpr int kBootPort = 2008;
-inline constexpr int kBootPortSecondary = 2007;
+// The application port is the converter's (kApplicationPort, compiler/DeviceConfig.h); the boot loader
+// listens on the boot port and the secondary boot port.
+inline constexpr std::uint16_t kBootPort = 2008;
+inline constexpr std::uint16_t kBootPortSecondary = 2007;
 inline constexpr const char* kAddressProtection = "0x78000";
 inline constexpr const char* kProtectionWords[2] = {"0x108", "0x109"};
 inline constexpr const char* kFirmwareStartAddress = "0x8000";
