@@ -93,10 +93,7 @@ TFBootTCP::TFBootTCP(AppState& app, Dialogs& dialogs, QWidget* parent) : TFForm(
   Btn_Update = MakeButton(ButtonPanel(), "Btn_Update", 16, 200);
 
   connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::Btn_PingClick);
-  connect(Btn_Cancel, &QPushButton::clicked, this, [this] {
-    stopPing_ = true;
-    reject();
-  });
+  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::Btn_NextClick);
   connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
   for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4}) {
@@ -197,6 +194,11 @@ bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TFForm::eventFilter(watched, event);
+}
+
+void TFBootTCP::done(int result) {
+  stopPing_ = true;  // a ping in progress ends with the window
+  TFForm::done(result);
 }
 
 void TFBootTCP::PingReply(const EchoResult& reply) { ping_ = reply.bytesReceived > 0 ? 1 : 2; }

@@ -76,6 +76,7 @@ class TFBootTCP : public TFForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void done(int result) override;
 
  private:
   void ShowResult(std::int32_t text, const QColor& colour);
