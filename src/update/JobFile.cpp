@@ -68,18 +68,29 @@ std::string JobFileText(const UpdateJob& job) {
   pugi::xml_node operations = root.append_child("Operations");
   // The converter returns to its application after the last operation only: after the firmware when no
   // configuration follows, after bank 1 otherwise.
+  const std::vector<std::filesystem::path> files = OperationFiles(job);
+  std::size_t next = 0;
   if (job.firmware) {
-    AddOperation(operations, {Utf8(job.masterDir / kFirmwareFileName), kFirmwareStartAddress, "1", job.readBackFirmware,
-                              "1", "0x78100", !job.configuration});
+    AddOperation(operations, {Utf8(files[next++]), kFirmwareStartAddress, "1", job.readBackFirmware, "1", "0x78100",
+                              !job.configuration});
   }
   if (job.configuration) {
-    const std::filesystem::path bin = job.projectDir / "bin";
-    AddOperation(operations, {Utf8(bin / kBank2FileName), kBank2StartAddress, "2", job.readBackConfiguration, "0",
-                              "0x50100", false});
-    AddOperation(operations, {Utf8(bin / kBank1FileName), kBank1StartAddress, "2", job.readBackConfiguration, "0",
-                              "0x50100", true});
+    AddOperation(operations,
+                 {Utf8(files[next++]), kBank2StartAddress, "2", job.readBackConfiguration, "0", "0x50100", false});
+    AddOperation(operations,
+                 {Utf8(files[next++]), kBank1StartAddress, "2", job.readBackConfiguration, "0", "0x50100", true});
   }
   return DocumentText(doc);
+}
+
+std::vector<std::filesystem::path> OperationFiles(const UpdateJob& job) {
+  std::vector<std::filesystem::path> files;
+  if (job.firmware) files.push_back(job.masterDir / kFirmwareFileName);
+  if (job.configuration) {
+    files.push_back(job.projectDir / "bin" / kBank2FileName);
+    files.push_back(job.projectDir / "bin" / kBank1FileName);
+  }
+  return files;
 }
 
 std::filesystem::path JobFilePath(const std::filesystem::path& programDir) { return programDir / kJobFileName; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kp {
 
@@ -50,6 +51,9 @@ struct UpdateJob {
 // Operation elements (firmware, then bank 2, then bank 1), no declaration, no comment, no whitespace
 // between elements. Paths are absolute as given, in UTF-8.
 std::string JobFileText(const UpdateJob& job);
+
+// The files the job's operations write, in their order: the firmware image, then bank 2 and bank 1.
+std::vector<std::filesystem::path> OperationFiles(const UpdateJob& job);
 
 // Where the job file of a program installed in `programDir` lies.
 std::filesystem::path JobFilePath(const std::filesystem::path& programDir);
