@@ -20,6 +20,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterCompileCommand(app, registry);
   RegisterInspectCommand(app, registry);
   RegisterValidateCommand(app, registry);
+  RegisterJobCommand(app, registry);
 
   try {
     app.parse(argc, argv);

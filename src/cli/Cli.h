@@ -34,5 +34,6 @@ void RegisterTextsCommand(CLI::App& app, Registry& registry);
 void RegisterCompileCommand(CLI::App& app, Registry& registry);
 void RegisterInspectCommand(CLI::App& app, Registry& registry);
 void RegisterValidateCommand(CLI::App& app, Registry& registry);
+void RegisterJobCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

@@ -1,6 +1,7 @@
 #include "app/ui/UTessarinFirmWare.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -15,9 +16,9 @@
 #include "app/ui/UOpenConf.h"
 #include "app/ui/USoftOptions.h"
 #include "compiler/Compiler.h"
-#include "update/ui/UBootTCPStandIn.h"
 #include "knx/ui/UKNXAccess.h"
 #include "params/ui/UParGen.h"
+#include "update/ui/UBootTCP.h"
 
 namespace kp {
 namespace {
@@ -33,6 +34,11 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const st
   setObjectName(QStringLiteral("TFTessarinFirmWare"));
   // The real version check asks the maker's web server; tests replace it.
   checkVersion = [] { return Check_Version(); };
+  runProgram = [](const std::filesystem::path& program, const std::string& argument,
+                  std::chrono::milliseconds maxWait) {
+    return RunProgramAndWait(program, argument, maxWait,
+                             [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  };
   FormCreate(programDir);
   CreateWindows();
 }
@@ -53,7 +59,8 @@ void TFTessarinFirmWare::CreateWindows() {
       app_, dialogs_, [this] { Change_Language(); }, this));
   FSoftOptions->checkVersion = [this] { return checkVersion(); };
   FParGen = Register(new TFParGen(app_, dialogs_, this));
-  FBootTCP = Register(new TFBootTCPStandIn(app_, dialogs_, this));
+  FBootTCP = Register(new TFBootTCP(app_, dialogs_, this));
+  FBootTCP->startProgram = [this](const std::filesystem::path& program) { Start_Program(program, "", false); };
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
@@ -283,6 +290,11 @@ void TFTessarinFirmWare::Update_Device() {
   if (compiler_->leftOut.Any()) dialogs_.Information(this, Q(LeftOutMessage(compiler_->leftOut)));
   FBootTCP->Bank_Type_Update = Bank_Type;
   dialogs_.ExecModal(*FBootTCP);
+}
+
+void TFTessarinFirmWare::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                                       bool /*tipo*/) {
+  runProgram(NomeSW, Parameter, kUpdaterMaxWait);
 }
 
 void TFTessarinFirmWare::Btn_Click(QPushButton* button) {

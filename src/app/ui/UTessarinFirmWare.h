@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/ui/Dialogs.h"
+#include "update/ProgramRunner.h"
 
 class QFrame;
 class QLabel;
@@ -21,7 +22,7 @@ class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
-class TFBootTCPStandIn;
+class TFBootTCP;
 struct CompilerState;
 class TFParGen;
 class TFKNXAccess;
@@ -44,6 +45,10 @@ class TFTessarinFirmWare : public QWidget {
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
+  // Starts the program `NomeSW` with the argument string `Parameter` (none when empty; `tipo` true would
+  // start it hidden, which this platform does not distinguish) and waits for it to end, at most 150 s,
+  // repainting meanwhile but taking no input. Shows nothing when the program cannot be started.
+  void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo);
   void Set_Files();
   // Writes Tessarin.xml; an error text when that failed.
   std::optional<std::string> Save_Setting();
@@ -57,6 +62,8 @@ class TFTessarinFirmWare : public QWidget {
 
   // The version check run by the timer: true when a newer version is published.
   std::function<bool()> checkVersion = [] { return false; };
+  // Starts a program and waits for it (program, argument, longest wait); tests replace it.
+  std::function<ProgramRun(const std::filesystem::path&, const std::string&, std::chrono::milliseconds)> runProgram;
 
   // Every window created after the main one, in creation order (for Change_Language).
   const std::vector<TFForm*>& Windows() const { return windows_; }
@@ -88,7 +95,7 @@ class TFTessarinFirmWare : public QWidget {
   TFOpenConf* FOpenConf = nullptr;
   TFAbout* FAbout = nullptr;
   TFSoftOptions* FSoftOptions = nullptr;
-  TFBootTCPStandIn* FBootTCP = nullptr;
+  TFBootTCP* FBootTCP = nullptr;
   TFParGen* FParGen = nullptr;
   TFKNXAccess* FKNXAccess = nullptr;
 

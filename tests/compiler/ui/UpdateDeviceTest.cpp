@@ -4,7 +4,7 @@
 
 #include "app/ui/MainWindowFixture.h"
 #include "compiler/ProjectFixture.h"
-#include "update/ui/UBootTCPStandIn.h"
+#include "update/ui/UBootTCP.h"
 
 namespace kp::test {
 namespace {
@@ -16,12 +16,11 @@ class UpdateDevice : public MainWindowFixture {
     WriteFile(dir / "Tessarin.xml",
               "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
   }
-  // Presses the button; the update window, when it opens, records its bank type and label and is cancelled.
+  // Presses the button; the update window, when it opens, records its bank type and is cancelled.
   void Press() {
     dialogs.modal.push_back([this](QDialog& shown) {
-      auto& update = dynamic_cast<TFBootTCPStandIn&>(shown);
+      auto& update = dynamic_cast<TFBootTCP&>(shown);
       shownBankType = update.Bank_Type_Update;
-      shownLabel = S(update.L_Bank_Type->text());
       messagesBeforeWindow = dialogs.shown.size();
       return QDialog::Rejected;
     });
@@ -31,7 +30,6 @@ class UpdateDevice : public MainWindowFixture {
 
   std::filesystem::path project = dir / "PROJECTS" / "Plant";
   int shownBankType = -100;
-  std::string shownLabel;
   std::size_t messagesBeforeWindow = 0;
 };
 
@@ -41,7 +39,6 @@ TEST_F(UpdateDevice, ConfigurationWithoutFilesCompilesAndOpensTheUpdateWindow) {
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
   EXPECT_EQ(dialogs.modalWindows, (std::vector<std::string>{"TFBootTCP"}));
   EXPECT_EQ(shownBankType, 0);
-  EXPECT_EQ(shownLabel, "Bank type: 0");
   EXPECT_EQ(window->Bank_Type, 0);
   EXPECT_EQ(ReadFile(project / "bin" / "bank1.bin").size(), 2048U);
   EXPECT_EQ(ReadFile(project / "bin" / "bank2.bin"), std::string(10240, '\0'));
@@ -53,7 +50,6 @@ TEST_F(UpdateDevice, HandsTheBankTypeToTheUpdateWindowAndGivesIdenticalFilesEach
   Start();
   Press();
   EXPECT_EQ(shownBankType, 1);
-  EXPECT_EQ(shownLabel, "Bank type: 1");
   const std::string bank1 = ReadFile(project / "bin" / "bank1.bin");
   const std::string bank2 = ReadFile(project / "bin" / "bank2.bin");
   EXPECT_EQ(bank2.size(), 10240U + 5 * 48);
