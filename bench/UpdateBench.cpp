@@ -1,0 +1,115 @@
+// A full update over loopback: the largest firmware that fits below Bank 2 (0x51800 bytes), Bank 2 with
+// 1024 BACnet points and Bank 1, each read back, against the simulator in the same process, with a clean
+// network and with 5 % of the datagrams lost in each direction.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "sim/SimServer.h"
+#include "updater/Updater.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kp::updater;
+
+constexpr std::size_t kFirmwareSize = 0x59800 - 0x8000;  // from 0x8000 up to Bank 2
+constexpr std::size_t kBank2Size = 10240 + 48 * 1024;
+
+void WriteRandom(const fs::path& path, std::size_t size, std::mt19937& random) {
+  std::string bytes(size, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random());
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class Files {
+ public:
+  Files() {
+    std::random_device device;
+    dir_ = fs::temp_directory_path() / ("kp40318-bench-update-" + std::to_string(device()));
+    fs::create_directories(dir_);
+    std::mt19937 random(40318);
+    WriteRandom(dir_ / "sim40318.sim", kFirmwareSize, random);
+    WriteRandom(dir_ / "bank2.bin", kBank2Size, random);
+    WriteRandom(dir_ / "bank1.bin", 2048, random);
+  }
+  ~Files() {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+  }
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  UpdateJob Job(const kp::sim::Ports& ports) const {
+    UpdateJob job;
+    job.ipAddress = {127, 0, 0, 1};
+    job.ipText = "127.0.0.1";
+    job.applicationPort = ports.application;
+    job.bootPort = ports.boot;
+    job.bootPortSec = ports.bootSec;
+    job.protectionAddress = 0x78000;
+    job.protectionWords = {0x108, 0x109};
+    const auto op = [&](const char* file, std::uint32_t start, int bank, bool css, std::uint32_t cssAddress, bool app) {
+      JobOperation o;
+      o.port = ports.boot;
+      o.portSec = ports.bootSec;
+      o.fileName = dir_ / file;
+      o.startAddress = start;
+      o.bankType = bank;
+      o.readBack = true;
+      o.writeCss = css;
+      o.cssAddress = cssAddress;
+      o.cssCommand = 0x0B;
+      o.goToAppAfter = app;
+      return o;
+    };
+    job.operations = {op("sim40318.sim", 0x8000, 1, true, 0x78100, false),
+                      op("bank2.bin", 0x59800, 2, false, 0x50100, false),
+                      op("bank1.bin", 0x68000, 2, false, 0x50100, true)};
+    return job;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+void BM_FullUpdate(benchmark::State& state) {
+  static const Files files;
+  kp::sim::Impairments impairments;
+  impairments.lossPercent = static_cast<double>(state.range(0));
+  impairments.seed = 11;
+  kp::sim::ConverterOptions options;
+  options.restartTime = std::chrono::milliseconds(0);
+  auto opened = kp::sim::SimServer::Open({127, 0, 0, 1}, {0, 0, 0}, options, impairments);
+  if (auto* error = std::get_if<std::string>(&opened)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  auto& server = std::get<kp::sim::SimServer>(opened);
+  std::atomic<bool> stop{false};
+  std::thread serving([&] { server.Serve(stop); });
+  const UpdateJob job = files.Job(server.BoundPorts());
+  UpdateObserver quiet;
+  std::uint64_t retransmissions = 0;
+  for (auto _ : state) {
+    const UpdateOutcome outcome = RunUpdate(job, quiet);
+    if (!outcome.Succeeded()) {
+      state.SkipWithError(outcome.message.c_str());
+      break;
+    }
+    retransmissions += outcome.stats.retransmissions;
+  }
+  stop.store(true);
+  serving.join();
+  const auto bytes = static_cast<std::int64_t>(kFirmwareSize + kBank2Size + 2048);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["retransmissions"] =
+      benchmark::Counter(static_cast<double>(retransmissions), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FullUpdate)->Arg(0)->Arg(5)->ArgName("loss_percent")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

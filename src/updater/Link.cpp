@@ -1,0 +1,85 @@
+#include "updater/Link.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace kp::updater {
+
+std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command command, std::uint32_t address,
+                                                   std::span<const std::uint8_t> payload, ExchangeStyle style) {
+  using Clock = std::chrono::steady_clock;
+  if (sequence_ == 0) {
+    // Each run starts its numbers at a random place, so a converter that still remembers an earlier run's
+    // last number does not take this run's first requests for stale ones.
+    std::random_device random;
+    sequence_ = static_cast<std::uint32_t>(random()) | 1U;
+  }
+  Packet request;
+  request.command = command;
+  request.sequence = ++sequence_;
+  request.address = address;
+  request.payload.assign(payload.begin(), payload.end());
+  const auto bytes = EncodePacket(request);
+  const int attempts = style.attempts > 0 ? style.attempts : times_.attempts;
+  ++stats_.requests;
+
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (cancel_ && cancel_->load()) return ExchangeError{ExchangeError::Kind::Cancelled};
+    if (attempt > 1) ++stats_.retransmissions;
+    std::chrono::milliseconds wait = style.timeout ? *style.timeout : timeout_;
+    if (style.slow) wait = std::max(wait, times_.slowTimeout);
+    const auto sent = Clock::now();
+    const auto deadline = sent + wait;
+    socket_.SendTo(to, bytes);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      auto datagram = socket_.Receive(std::min(left, std::chrono::milliseconds(100)));
+      if (cancel_ && cancel_->load()) return ExchangeError{ExchangeError::Kind::Cancelled};
+      if (!datagram) continue;
+      auto decoded = DecodePacket(datagram->bytes);
+      auto* reply = std::get_if<Packet>(&decoded);
+      if (datagram->from != to || !reply || !reply->reply || reply->command != command ||
+          reply->sequence != request.sequence) {
+        ++stats_.ignoredDatagrams;
+        continue;
+      }
+      // Karn's rule: a reply to a retransmitted request cannot tell which copy it answers.
+      if (attempt == 1 && !style.timeout && !style.slow) Measure(Clock::now() - sent);
+      if (reply->status != Status::Ok) return ExchangeError{ExchangeError::Kind::Refused, reply->status, attempt};
+      return std::move(*reply);
+    }
+    if (!style.timeout && !style.slow) timeout_ = std::min(timeout_ * 2, times_.maxTimeout);
+  }
+  return ExchangeError{ExchangeError::Kind::NoReply, Status::Ok, attempts};
+}
+
+void Link::Measure(std::chrono::steady_clock::duration roundTrip) {
+  const double sample = std::chrono::duration<double, std::milli>(roundTrip).count();
+  if (!smoothedMs_) {
+    smoothedMs_ = sample;
+    deviationMs_ = sample / 2;
+  } else {
+    deviationMs_ = 0.75 * deviationMs_ + 0.25 * std::abs(*smoothedMs_ - sample);
+    smoothedMs_ = 0.875 * *smoothedMs_ + 0.125 * sample;
+  }
+  const auto ms = static_cast<std::int64_t>(std::ceil(*smoothedMs_ + 4 * deviationMs_));
+  timeout_ = std::clamp(std::chrono::milliseconds(ms), times_.minTimeout, times_.maxTimeout);
+}
+
+std::string DescribeError(const ExchangeError& error) {
+  switch (error.kind) {
+    case ExchangeError::Kind::NoReply:
+      return fmt::format("no reply after {} attempts", error.attempts);
+    case ExchangeError::Kind::Refused:
+      return fmt::format("refused: {}", StatusText(error.status));
+    case ExchangeError::Kind::Cancelled:
+      return "cancelled";
+  }
+  return "failed";
+}
+
+}  // namespace kp::updater

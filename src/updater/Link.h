@@ -1,0 +1,77 @@
+#pragma once
+
+// Request and reply over UDP with sequence numbers, time-outs and retransmission. The time-out adapts to
+// the measured round trip (smoothed round trip plus four deviations, doubled after every time-out, only
+// first attempts measured), so a converter on a fast link is served quickly and a slow one is not flooded.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "updater/Protocol.h"
+#include "updater/UdpSocket.h"
+
+namespace kp::updater {
+
+struct LinkTimes {
+  std::chrono::milliseconds initialTimeout{200};
+  std::chrono::milliseconds minTimeout{20};
+  std::chrono::milliseconds maxTimeout{1000};
+  // Erase and the status record wait for the flash: never less than this.
+  std::chrono::milliseconds slowTimeout{1000};
+  int attempts = 10;
+};
+
+struct LinkStats {
+  std::uint64_t requests = 0;
+  std::uint64_t retransmissions = 0;
+  std::uint64_t ignoredDatagrams = 0;  // stale, duplicated, damaged or foreign datagrams
+};
+
+struct ExchangeError {
+  enum class Kind { NoReply, Refused, Cancelled } kind = Kind::NoReply;
+  Status status = Status::Ok;  // for Refused
+  int attempts = 0;            // for NoReply
+};
+
+// How one exchange waits: retransmitting with the adaptive time-out, or a single probe with a fixed one.
+struct ExchangeStyle {
+  int attempts = 0;                                  // 0: LinkTimes::attempts
+  std::optional<std::chrono::milliseconds> timeout;  // fixed time-out per attempt
+  bool slow = false;                                 // at least LinkTimes::slowTimeout per attempt
+};
+
+class Link {
+ public:
+  Link(UdpSocket& socket, LinkTimes times, const std::atomic<bool>* cancel = nullptr)
+      : socket_(socket), times_(times), cancel_(cancel), timeout_(times.initialTimeout) {}
+
+  // Sends the request to `to` and returns its reply (same command and sequence number, from `to`), or why
+  // none came. A reply with a status other than Ok is an error of kind Refused.
+  std::variant<Packet, ExchangeError> Exchange(const Endpoint& to, Command command, std::uint32_t address,
+                                               std::span<const std::uint8_t> payload, ExchangeStyle style = {});
+
+  const LinkStats& Stats() const { return stats_; }
+  std::chrono::milliseconds CurrentTimeout() const { return timeout_; }
+
+ private:
+  void Measure(std::chrono::steady_clock::duration roundTrip);
+
+  UdpSocket& socket_;
+  LinkTimes times_;
+  const std::atomic<bool>* cancel_;
+  std::uint32_t sequence_ = 0;
+  std::chrono::milliseconds timeout_;
+  std::optional<double> smoothedMs_;
+  double deviationMs_ = 0;
+  LinkStats stats_;
+};
+
+// "no reply after 10 attempts", "refused: the flash was not erased", "cancelled".
+std::string DescribeError(const ExchangeError& error);
+
+}  // namespace kp::updater

@@ -1,0 +1,140 @@
+// The updater's window on the offscreen platform: progress rows, the final result in green or red, the
+// Cancel button, against the simulator running in this process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <atomic>
+#include <thread>
+
+#include "sim/SimServer.h"
+#include "support/TempDir.h"
+#include "updater/ui/UpdateWindow.h"
+
+namespace kp::updater {
+namespace {
+
+// The simulator serving on a helper thread while a test runs.
+class ServedSim {
+ public:
+  explicit ServedSim(bool serve = true) {
+    sim::ConverterOptions options;
+    options.restartTime = std::chrono::milliseconds(0);
+    auto opened = sim::SimServer::Open({127, 0, 0, 1}, {0, 0, 0}, options, {});
+    server_.emplace(std::move(std::get<sim::SimServer>(opened)));
+    if (serve) thread_ = std::thread([this] { server_->Serve(stop_); });
+  }
+  ~ServedSim() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  ServedSim(const ServedSim&) = delete;
+  ServedSim& operator=(const ServedSim&) = delete;
+
+  sim::Ports Ports() const { return server_->BoundPorts(); }
+
+ private:
+  std::optional<sim::SimServer> server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+UpdateJob JobFor(const test::TempDir& dir, const sim::Ports& ports) {
+  test::WriteFile(dir / "bank2.bin", std::string(10240, '\x22'));
+  test::WriteFile(dir / "bank1.bin", std::string(2048, '\x11'));
+  UpdateJob job;
+  job.ipAddress = {127, 0, 0, 1};
+  job.ipText = "127.0.0.1";
+  job.applicationPort = ports.application;
+  job.bootPort = ports.boot;
+  job.bootPortSec = ports.bootSec;
+  job.protectionAddress = 0x78000;
+  job.protectionWords = {0x108, 0x109};
+  for (const auto& [file, start, app] : {std::tuple{"bank2.bin", 0x59800U, false}, {"bank1.bin", 0x68000U, true}}) {
+    JobOperation op;
+    op.port = ports.boot;
+    op.portSec = ports.bootSec;
+    op.fileName = dir / file;
+    op.startAddress = start;
+    op.bankType = 2;
+    op.readBack = true;
+    op.goToAppAfter = app;
+    job.operations.push_back(op);
+  }
+  return job;
+}
+
+void WaitUntilFinished(const UpdateWindow& window) {
+  for (int i = 0; i < 6000 && !window.Finished(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  QApplication::processEvents();
+}
+
+TEST(UpdateWindow, ShowsEveryOperationAndASuccessInGreen) {
+  test::TempDir dir;
+  ServedSim sim;
+  UpdateWindow window(JobFor(dir, sim.Ports()), "Quorvane - KP40318 Ethernet Update");
+  EXPECT_EQ(window.windowTitle(), "Quorvane - KP40318 Ethernet Update");
+  ASSERT_EQ(window.rows.size(), 2U);
+  EXPECT_EQ(window.rows[0].name->text(), "Bank 2 (0x59800)");
+  EXPECT_EQ(window.rows[1].name->text(), "Bank 1 (0x68000)");
+  EXPECT_EQ(window.Btn_Close->text(), "Cancel");
+  window.Start({});
+  WaitUntilFinished(window);
+  ASSERT_TRUE(window.Finished());
+  EXPECT_EQ(window.ExitCode(), 0);
+  EXPECT_EQ(window.L_Result->text(), "The update succeeded: 2 operations written and verified.");
+  EXPECT_NE(window.L_Result->styleSheet().indexOf("rgb(0, 128, 0)"), -1);
+  for (const auto& row : window.rows) {
+    EXPECT_EQ(row.bar->value(), 100);
+    EXPECT_EQ(row.state->text(), "written and verified");
+  }
+  EXPECT_EQ(window.Btn_Close->text(), "Close");
+}
+
+TEST(UpdateWindow, AnAbsentConverterIsAFailureInRed) {
+  test::TempDir dir;
+  ServedSim silent(false);  // its ports are taken, but nothing answers
+  UpdateWindow window(JobFor(dir, silent.Ports()), "");
+  UpdateSettings quick;
+  quick.probeTimeout = std::chrono::milliseconds(20);
+  quick.connectRounds = 1;
+  window.Start(quick);
+  WaitUntilFinished(window);
+  ASSERT_TRUE(window.Finished());
+  EXPECT_EQ(window.ExitCode(), kExitUpdateFailed);
+  EXPECT_TRUE(window.L_Result->text().startsWith("Bank 2: the converter at 127.0.0.1 does not answer"))
+      << window.L_Result->text().toStdString();
+  EXPECT_NE(window.L_Result->styleSheet().indexOf("rgb(255, 0, 0)"), -1);
+  EXPECT_EQ(window.rows[0].state->text(), "failed");
+  EXPECT_EQ(window.rows[1].state->text(), "waiting");
+}
+
+TEST(UpdateWindow, CancelStopsTheWorkAndSaysSo) {
+  test::TempDir dir;
+  ServedSim silent(false);
+  UpdateWindow window(JobFor(dir, silent.Ports()), "");
+  window.Start({});
+  window.Btn_Close->click();
+  EXPECT_FALSE(window.Btn_Close->isEnabled());
+  WaitUntilFinished(window);
+  ASSERT_TRUE(window.Finished());
+  EXPECT_EQ(window.ExitCode(), kExitUpdateFailed);
+  EXPECT_EQ(window.L_Result->text(), "The update was cancelled.");
+  EXPECT_TRUE(window.Btn_Close->isEnabled());
+}
+
+TEST(UpdateWindow, AnUnusableJobIsShownAtOnce) {
+  UpdateWindow window(UpdateJob{}, "", "The job file /x/Ethernet_Update.xml is missing.");
+  EXPECT_TRUE(window.Finished());
+  EXPECT_EQ(window.ExitCode(), kExitJobInvalid);
+  EXPECT_EQ(window.L_Result->text(), "The job file /x/Ethernet_Update.xml is missing.");
+  EXPECT_EQ(window.Btn_Close->text(), "Close");
+}
+
+}  // namespace
+}  // namespace kp::updater
