@@ -14,6 +14,7 @@
 #include "app/ui/UNew_Project.h"
 #include "app/ui/UOpenConf.h"
 #include "app/ui/USoftOptions.h"
+#include "bacnet/ui/UBACnetAccess.h"
 #include "compiler/Compiler.h"
 #include "update/ui/UBootTCPStandIn.h"
 #include "knx/ui/UKNXAccess.h"
@@ -54,6 +55,7 @@ void TFTessarinFirmWare::CreateWindows() {
   FSoftOptions->checkVersion = [this] { return checkVersion(); };
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCPStandIn(app_, dialogs_, this));
+  FBACnetAccess = Register(new TFBACnetAccess(app_, dialogs_, this));
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
@@ -311,7 +313,10 @@ void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
     dialogs_.ExecModal(*FParGen);
     return;
   }
-  if (button == Btn_Set_BACnet_Access) return;
+  if (button == Btn_Set_BACnet_Access) {
+    dialogs_.ExecModal(*FBACnetAccess);
+    return;
+  }
   if (button == Btn_KNX_Access) {
     dialogs_.ExecModal(*FKNXAccess);
     return;

@@ -25,6 +25,7 @@ class TFBootTCPStandIn;
 struct CompilerState;
 class TFParGen;
 class TFKNXAccess;
+class TFBACnetAccess;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -90,6 +91,7 @@ class TFTessarinFirmWare : public QWidget {
   TFSoftOptions* FSoftOptions = nullptr;
   TFBootTCPStandIn* FBootTCP = nullptr;
   TFParGen* FParGen = nullptr;
+  TFBACnetAccess* FBACnetAccess = nullptr;
   TFKNXAccess* FKNXAccess = nullptr;
 
  protected:

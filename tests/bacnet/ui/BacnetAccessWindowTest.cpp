@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "app/ui/MainWindowFixture.h"
+#include "app/ui/PointGrid.h"
+#include "bacnet/BacnetAccess.h"
+#include "bacnet/ui/UBACnetAccess.h"
+#include "params/ParGen.h"
+
+namespace kp::test {
+namespace {
+
+using R = BacnetReadColumn;
+using W = BacnetWriteColumn;
+using Cells = std::vector<std::string>;
+
+const Cells kRead = {
+    "Y", "192.168.1.20", "Analog Input", "3", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0",
+    "0", "Temp - Room 1"};
+const Cells kWrite = {"Y",
+                      "192.168.1.20",
+                      "Analog Output",
+                      "Real",
+                      "7",
+                      "Present Value (85)",
+                      "0",
+                      "4",
+                      "N",
+                      "",
+                      "",
+                      "",
+                      "N",
+                      "N",
+                      "",
+                      "0",
+                      "4",
+                      "0",
+                      "Valve"};
+
+Cells With(Cells cells, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
+  for (const auto& [column, text] : changes) cells[column] = text;
+  return cells;
+}
+
+void SetRow(PointTable& table, std::size_t row, const Cells& cells) {
+  for (std::size_t c = 0; c < cells.size(); ++c) table.SetCell(row, c, cells[c]);
+}
+
+Cells RowOf(const PointTable& table, std::size_t row) {
+  Cells cells;
+  for (std::size_t c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(row, c));
+  return cells;
+}
+
+std::vector<std::string> Headers(PointGrid& grid) {
+  std::vector<std::string> headers;
+  for (int c = 0; c < grid.Model().columnCount(); ++c) {
+    headers.push_back(S(grid.Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+  }
+  return headers;
+}
+
+std::string Hint(PointGrid& grid, std::size_t row, std::size_t column) {
+  return S(grid.Model()
+               .data(grid.Model().index(static_cast<int>(row), grid.Model().ModelColumn(column)), Qt::ToolTipRole)
+               .toString());
+}
+
+class BacnetAccessWindow : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
+    WriteFile(dir / "Tessarin.xml",
+              "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    Start();
+    form = window->FBACnetAccess;
+    ASSERT_NE(form, nullptr);
+    file = app.workspace.BACnetAccessPath();
+    SetBacnetType(kBacnetIp);
+  }
+  void SetBacnetType(int type) {
+    CommParameters params;
+    params.bacnetType = type;
+    ASSERT_EQ(SaveParGen(app.workspace.ParGenPath(), params), std::nullopt);
+  }
+  // Opens the window from the main window's step and runs `body` on it; returns the window's result.
+  int Open(std::function<void(TFBACnetAccess&)> body) {
+    dialogs.modal.push_back([&](QDialog& w) {
+      auto& f = dynamic_cast<TFBACnetAccess&>(w);
+      f.setResult(-1);
+      body(f);
+      return f.result();
+    });
+    const std::size_t before = dialogs.modalWindows.size();
+    window->Btn_Set_BACnet_Access->click();
+    EXPECT_EQ(dialogs.modalWindows.size(), before + 1);
+    return form->result();
+  }
+  void SaveRows(const std::vector<Cells>& read, const std::vector<Cells>& write) {
+    BacnetAccessTable tables;
+    for (std::size_t r = 0; r < read.size(); ++r) SetRow(tables.read, r, read[r]);
+    for (std::size_t r = 0; r < write.size(); ++r) SetRow(tables.write, r, write[r]);
+    ASSERT_EQ(SaveBacnetAccess(file, tables), std::nullopt);
+  }
+
+  TFBACnetAccess* form = nullptr;
+  std::filesystem::path file;
+};
+
+TEST_F(BacnetAccessWindow, ShowsBothTabsWithTheirColumnsAndButtons) {
+  Open([](TFBACnetAccess& f) {
+    EXPECT_EQ(S(f.windowTitle()), "Set BACnet Access");
+    EXPECT_EQ(S(f.L_SW_Desc->text()), "Set BACnet Access");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(f.width(), screen->geometry().width() > 1270 ? 1305 : 1000);
+    EXPECT_EQ(f.height(), 337);
+    ASSERT_EQ(f.PageControl->count(), 2);
+    EXPECT_EQ(S(f.PageControl->tabText(0)), "BACnet Read");
+    EXPECT_EQ(S(f.PageControl->tabText(1)), "BACnet Write");
+    EXPECT_EQ(f.PageControl->currentIndex(), 0);
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Read),
+              (std::vector<std::string>{"N", "Enable", "IP Address", "Object Type", "Instance", "Property", "NByte",
+                                        "En Dest", "D Net", "D Len", "D Add", "Poll Time", "Max Err", "Position",
+                                        "Start Bit", "Mnemonic"}));
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Write),
+              (std::vector<std::string>{"N",         "Enable",   "IP Address", "Object Type", "Data Type",
+                                        "Instance",  "Property", "Priority",   "NByte",       "En Dest",
+                                        "D Net",     "D Len",    "D Add",      "Change",      "Timer",
+                                        "Poll Time", "Max Err",  "Position",   "Start Bit",   "Mnemonic"}));
+    std::vector<std::string> buttons;
+    for (QPushButton* b : {f.Btn_OK, f.Btn_Cancel, f.Btn_DelRow, f.Btn_InsRow, f.Btn_Import_CSV}) {
+      buttons.push_back(S(b->text()));
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Cancel", "Delete Row", "Insert Row", "Import EDE"}));
+    EXPECT_LT(f.Btn_InsRow->x(), f.Btn_Import_CSV->x());
+    for (PointGrid* grid : {f.ACG_BACnet_Read, f.ACG_BACnet_Write}) {
+      EXPECT_EQ(grid->Model().rowCount(), 512);
+      EXPECT_EQ(grid->Model().data(grid->Model().index(511, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+      EXPECT_EQ(grid->Model().data(grid->Model().index(511, 0), Qt::DisplayRole).toInt(), 512);
+      EXPECT_FALSE(grid->isColumnHidden(grid->Model().ModelColumn(R::Address)));
+    }
+  });
+  EXPECT_TRUE(dialogs.TakeMessages().empty());
+}
+
+TEST_F(BacnetAccessWindow, TheBacnetTypeTitlesOrHidesTheAddressColumnsAtEachOpening) {
+  SetBacnetType(kBacnetMstp);
+  Open([](TFBACnetAccess& f) {
+    EXPECT_EQ(f.App_BACnet_Type, kBacnetMstp);
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Read)[1 + R::Address], "Slave ID");
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Write)[1 + W::Address], "Slave ID");
+    EXPECT_FALSE(f.ACG_BACnet_Read->isColumnHidden(1 + R::Address));
+  });
+  WriteFile(app.workspace.ParGenPath(), "<Par_Gen><BACnet_Master_Type>2</BACnet_Master_Type></Par_Gen>");
+  Open([](TFBACnetAccess& f) {
+    EXPECT_TRUE(f.ACG_BACnet_Read->isColumnHidden(1 + R::Address));
+    EXPECT_TRUE(f.ACG_BACnet_Write->isColumnHidden(1 + W::Address));
+    // Object Type is the key now: a row without address is a row of the table.
+    EXPECT_EQ(f.Tables.read.KeyColumn(), std::size_t{R::ObjectType});
+  });
+  EXPECT_TRUE(dialogs.TakeMessages().empty());
+
+  // Without a readable type: the message, then BACnet/IP.
+  std::filesystem::remove(app.workspace.ParGenPath());
+  Open([&](TFBACnetAccess& f) {
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<std::string>{"Select the BACnet Type in the \"Set Communication\" section"}));
+    EXPECT_EQ(f.App_BACnet_Type, kBacnetIp);
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Read)[1 + R::Address], "IP Address");
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Write)[1 + W::Address], "IP Address");
+    EXPECT_FALSE(f.ACG_BACnet_Write->isColumnHidden(1 + W::Address));
+  });
+  WriteFile(app.workspace.ParGenPath(), "<Par_Gen><KNX_TYPE>0</KNX_TYPE></Par_Gen>");
+  Open([](TFBACnetAccess&) {});
+  EXPECT_EQ(dialogs.TakeMessages().size(), 1U);
+}
+
+TEST_F(BacnetAccessWindow, ReadTableHintsTheBytesOfTheProperty) {
+  Open([](TFBACnetAccess& f) {
+    SetRow(f.Tables.read, 0, kRead);
+    SetRow(f.Tables.read, 1, With(kRead, {{R::ObjectType, "Analog Value"}}));
+    SetRow(f.Tables.read, 2, With(kRead, {{R::ObjectType, "Accumulator"}, {R::Property, "PreScale (185)"}}));
+    SetRow(f.Tables.read, 3, With(kRead, {{R::Property, "Polarity (84)"}}));
+    SetRow(f.Tables.read, 4, With(kRead, {{R::ObjectType, ""}}));
+    SetRow(f.Tables.write, 0, kWrite);
+    PointGrid& read = *f.ACG_BACnet_Read;
+    EXPECT_EQ(Hint(read, 0, R::Property), "4");
+    EXPECT_EQ(Hint(read, 1, R::Property), "");  // no count for the Present Value of an Analog Value
+    EXPECT_EQ(Hint(read, 2, R::Property), "5");
+    EXPECT_EQ(Hint(read, 3, R::Property), "");  // not accepted for the object type
+    EXPECT_EQ(Hint(read, 4, R::Property), "");  // no object type
+    EXPECT_EQ(Hint(read, 0, R::ObjectType), "");
+    EXPECT_EQ(Hint(read, 0, R::NumByte), "");
+    EXPECT_EQ(Hint(*f.ACG_BACnet_Write, 0, W::Property), "");
+    EXPECT_EQ(f.Str_Hint_Read(0, R::Property), "4");
+    EXPECT_EQ(f.Str_Hint_Write(0, W::Property), "");
+  });
+}
+
+TEST_F(BacnetAccessWindow, InsertAndDeleteActOnTheActiveTab) {
+  std::vector<Cells> reads;
+  for (int r = 0; r < 512; ++r) reads.push_back(With(kRead, {{R::Instance, ""}}));
+  for (int r = 0; r < 512; ++r) reads[static_cast<std::size_t>(r)][R::Instance] = std::to_string(r + 1);
+  SaveRows(reads, {kWrite, With(kWrite, {{W::Instance, "8"}})});
+  Open([&](TFBACnetAccess& f) {
+    // Insert Row on row 1 of the full read table loses row 512; the new row is empty but enabled.
+    f.ACG_BACnet_Read->SetCurrentCell(0, R::Instance);
+    f.Btn_InsRowClick();
+    EXPECT_EQ(RowOf(f.Tables.read, 0), With(Cells(15), {{R::Enable, "Y"}}));
+    EXPECT_EQ(f.Tables.read.Cell(1, R::Instance), "1");
+    EXPECT_EQ(f.Tables.read.Cell(511, R::Instance), "511");
+    EXPECT_EQ(f.ACG_BACnet_Read->CurrentRow(), 0U);
+
+    // On the write tab, the write table only.
+    f.PageControl->setCurrentIndex(1);
+    f.ACG_BACnet_Write->SetCurrentCell(1, W::Instance);
+    f.Btn_InsRowClick();
+    EXPECT_EQ(RowOf(f.Tables.write, 1), With(Cells(19), {{W::Enable, "Y"}}));
+    EXPECT_EQ(f.Tables.write.Cell(2, W::Instance), "8");
+    EXPECT_EQ(f.Tables.read.Cell(1, R::Instance), "1");
+
+    dialogs.answers = {false, true};
+    f.ACG_BACnet_Write->SetCurrentCell(0, W::Instance);
+    f.Btn_DelRowClick();
+    EXPECT_EQ(f.Tables.write.Cell(0, W::Instance), "7");
+    f.Btn_DelRowClick();
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<std::string>{"Are you sure to delete the Row number 1",
+                                                                "Are you sure to delete the Row number 1"}));
+    EXPECT_EQ(RowOf(f.Tables.write, 0), With(Cells(19), {{W::Enable, "Y"}}));
+    EXPECT_EQ(f.Tables.write.Cell(1, W::Instance), "8");
+    EXPECT_EQ(f.Tables.write.Cell(511, W::Enable), "");
+    EXPECT_EQ(f.Tables.read.Cell(1, R::Instance), "1");  // the read table is untouched
+
+    // Back on the read tab: row 3 asked by its number.
+    f.PageControl->setCurrentIndex(0);
+    f.ACG_BACnet_Read->SetCurrentCell(2, R::Instance);
+    dialogs.answers = {true};
+    f.Btn_DelRowClick();
+    EXPECT_EQ(dialogs.LastMessage(), "Are you sure to delete the Row number 3");
+    EXPECT_EQ(f.Tables.read.Cell(2, R::Instance), "3");
+  });
+}
+
+TEST_F(BacnetAccessWindow, OkShowsTheFirstFailureInOrderAndSavesOnlyWhenAllPass) {
+  SaveRows({kRead}, {kWrite});
+  const std::string before = ReadFile(file);
+  const int result = Open([&](TFBACnetAccess& f) {
+    f.PageControl->setCurrentIndex(1);
+    SetRow(f.Tables.read, 0, With(kRead, {{R::Enable, "N"}, {R::Address, "bad"}}));  // disabled: not checked
+    SetRow(f.Tables.read, 1, With(kRead, {{R::MaxError, "65536"}}));
+    SetRow(f.Tables.write, 0, With(kWrite, {{W::ObjectType, "Analog Value"}, {W::DataType, "Unsigned Int"}}));
+    f.ACG_BACnet_Write->SetCurrentCell(0, W::Mnemonic);
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(), "Error in Read, row 2!! Max Err must be between 0 and 655535");
+    // Validation moves neither the tab nor the selection.
+    EXPECT_EQ(f.PageControl->currentIndex(), 1);
+    EXPECT_EQ(f.ACG_BACnet_Write->CurrentRow(), 0U);
+    f.Tables.read.SetCell(1, R::MaxError, "0");
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(), "Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Real");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(f.result(), -1);
+
+    // An "M" form with an empty address is refused with a message, and nothing is saved.
+    f.Tables.write.SetCell(0, W::DataType, "Real");
+    SetRow(f.Tables.read, 1,
+           With(kRead, {{R::EnableDestination, "Y"},
+                        {R::DestinationNetwork, "5"},
+                        {R::DestinationLength, "M2"},
+                        {R::DestinationAddress, " "}}));
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(), "Error in Read, row 2!! Destination Address has too few bytes");
+    EXPECT_EQ(ReadFile(file), before);
+
+    f.Tables.read.SetCell(1, R::DestinationAddress, "1,2");
+    dialogs.shown.clear();
+    f.Btn_OKClick();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  BacnetAccessTable saved;
+  ASSERT_TRUE(LoadBacnetAccess(file, saved).Ok());
+  EXPECT_EQ(saved.read.UsedRows(), 2U);
+  EXPECT_EQ(saved.read.Cell(0, R::Address), "bad");
+  EXPECT_EQ(saved.read.Cell(1, R::DestinationAddress), "1,2");
+  EXPECT_EQ(saved.write.Cell(0, W::ObjectType), "Analog Value");
+}
+
+TEST_F(BacnetAccessWindow, MstpAddressesAreCheckedAsSlaveIds) {
+  SetBacnetType(kBacnetMstp);
+  Open([&](TFBACnetAccess& f) {
+    SetRow(f.Tables.read, 0, With(kRead, {{R::Address, "0"}}));
+    SetRow(f.Tables.write, 0, With(kWrite, {{W::Address, "255"}}));
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(), "Error in Write, row 1!! Slave ID must be between 0 and 254");
+  });
+}
+
+TEST_F(BacnetAccessWindow, CancelDropsTheEditsAndTheNextOpeningShowsTheFile) {
+  SaveRows({kRead}, {});
+  const int result = Open([](TFBACnetAccess& f) {
+    f.Tables.read.SetCell(0, R::Mnemonic, "edited");
+    f.Tables.write.SetCell(0, W::Address, "10.0.0.1");
+    f.Btn_CancelClick();
+  });
+  EXPECT_EQ(result, QDialog::Rejected);
+  Open([](TFBACnetAccess& f) {
+    EXPECT_EQ(f.Tables.read.Cell(0, R::Mnemonic), "Temp - Room 1");
+    EXPECT_EQ(f.Tables.write.Cell(0, W::Address), "");
+  });
+}
+
+TEST_F(BacnetAccessWindow, AFileThatCannotBeLoadedIsReportedAndNotWritten) {
+  WriteFile(file, "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/></BACnet_Read>");
+  const std::string before = ReadFile(file);
+  Open([&](TFBACnetAccess& f) {
+    const std::string message = dialogs.LastMessage();
+    EXPECT_NE(message.find("Cannot load"), std::string::npos) << message;
+    f.Btn_CancelClick();
+  });
+  EXPECT_EQ(ReadFile(file), before);
+}
+
+}  // namespace
+}  // namespace kp::test
