@@ -88,11 +88,12 @@ void NoteTable(std::vector<std::string>& lines, const EdeTablePlacement& table, 
                                 Plural(table.leftOut, "object was", "objects were"), name, kBacnetRows));
   }
   if (table.beyondMemory > 0) {
+    const bool one = table.beyondMemory == 1;
     lines.push_back(
-        fmt::format("{} of the {} table reach beyond byte {} of the exchange memory; change {} Position "
+        fmt::format("{} of the {} table {} beyond byte {} of the exchange memory; change {} Position "
                     "before the converter can use {}.",
-                    Plural(table.beyondMemory, "imported row", "imported rows"), name, kBacnetLastPosition,
-                    table.beyondMemory == 1 ? "its" : "their", table.beyondMemory == 1 ? "it" : "them"));
+                    Plural(table.beyondMemory, "imported row", "imported rows"), name, one ? "reaches" : "reach",
+                    kBacnetLastPosition, one ? "its" : "their", one ? "it" : "them"));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "app/ui/UOpenConf.h"
 #include "app/ui/USoftOptions.h"
 #include "bacnet/ui/UBACnetAccess.h"
+#include "bacnet/ui/UImportEDEFile.h"
 #include "compiler/Compiler.h"
 #include "update/ui/UBootTCPStandIn.h"
 #include "knx/ui/UKNXAccess.h"
@@ -56,6 +57,8 @@ void TFTessarinFirmWare::CreateWindows() {
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCPStandIn(app_, dialogs_, this));
   FBACnetAccess = Register(new TFBACnetAccess(app_, dialogs_, this));
+  FImportEDEFile = Register(new TFImportEDEFile(app_, dialogs_, this));
+  FBACnetAccess->SetImportWindow(FImportEDEFile);
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "app/ui/PointGrid.h"
+#include "bacnet/EdeImport.h"
+#include "bacnet/ui/UImportEDEFile.h"
 
 namespace kp {
 namespace {
@@ -172,11 +174,25 @@ std::string TFBACnetAccess::Str_Hint_Read(std::size_t row, std::size_t column) c
 std::string TFBACnetAccess::Str_Hint_Write(std::size_t /*row*/, std::size_t /*column*/) const { return {}; }
 
 void TFBACnetAccess::Btn_Import_CSVClick() {
+  if (FImportEDEFile != nullptr) FImportEDEFile->App_BACnet_Type = App_BACnet_Type;
   const std::optional<QString> chosen =
       dialogs_.OpenFile(this, QString(), Q(app_.settings.edeFolder), QStringLiteral("BACnet EDE File (*.csv)"));
   if (!chosen) return;
-  const std::filesystem::path file = std::filesystem::path(S(*chosen));
+  const std::filesystem::path file(chosen->toStdU16String());
+  // The dialog opens where the last chosen file was, whatever became of that file.
   app_.settings.edeFolder = file.parent_path().string();
+  std::error_code error;
+  if (FImportEDEFile == nullptr || !std::filesystem::is_regular_file(file, error)) return;
+  if (FImportEDEFile->Execute(file, App_BACnet_Type) != QDialog::Accepted) return;
+
+  const EdePlacement placement = PlaceEdeObjects(FImportEDEFile->List_EDE_Var, FImportEDEFile->DeviceAddress(), Tables);
+  for (PointGrid* grid : {ACG_BACnet_Read, ACG_BACnet_Write}) {
+    const QModelIndex current = grid->currentIndex();
+    grid->Reload();
+    if (current.isValid()) grid->setCurrentIndex(grid->Model().index(current.row(), current.column()));
+  }
+  const std::string notice = EdePlacementNotice(placement);
+  if (!notice.empty()) dialogs_.Information(this, Q(notice));
 }
 
 }  // namespace kp

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 #include "app/ui/PointGrid.h"
 #include "bacnet/BacnetAccess.h"
 #include "bacnet/ui/UBACnetAccess.h"
+#include "bacnet/ui/UImportEDEFile.h"
 #include "params/ParGen.h"
 
 namespace kp::test {
@@ -98,7 +100,10 @@ class BacnetAccessWindow : public MainWindowFixture {
     });
     const std::size_t before = dialogs.modalWindows.size();
     window->Btn_Set_BACnet_Access->click();
-    EXPECT_EQ(dialogs.modalWindows.size(), before + 1);
+    EXPECT_GT(dialogs.modalWindows.size(), before);
+    if (dialogs.modalWindows.size() > before) {
+      EXPECT_EQ(dialogs.modalWindows[before], "TFBACnetAccess");
+    }
     return form->result();
   }
   void SaveRows(const std::vector<Cells>& read, const std::vector<Cells>& write) {
@@ -324,6 +329,157 @@ TEST_F(BacnetAccessWindow, AFileThatCannotBeLoadedIsReportedAndNotWritten) {
     f.Btn_CancelClick();
   });
   EXPECT_EQ(ReadFile(file), before);
+}
+
+// ---- Import EDE -------------------------------------------------------------------------------------------
+
+const std::string kEdeHeader =
+    "# Engineering-Data-Exchange;;;;;;;;;;;;;;;\n"
+    "PROJECT_NAME;Plant;;;;;;;;;;;;;;\n"
+    "VERSION_OF_REFERENCEFILE;1;;;;;;;;;;;;;;\n"
+    "TIMESTAMP_OF_LAST_CHANGE;19.12.2025;;;;;;;;;;;;;;\n"
+    "AUTHOR_OF_LAST_CHANGE;Tester;;;;;;;;;;;;;;\n"
+    "VERSION_OF_LAYOUT;2.2;;;;;;;;;;;;;;\n"
+    "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;optional;optional;optional;"
+    "optional;optional;optional;optional;optional\n"
+    "# keyname;device obj.-instance;object-name;object-type;object-instance;description;present-value-default;"
+    "min-present-value;max-present-value;settable;supports COV;hi-limit;low-limit;state-text-reference;"
+    "unit-code;vendor-specific-address\n";
+
+// An Analog Input, a Binary Input and an Analog Output (commandable by its type, so marked for writing too).
+const std::string kEde = kEdeHeader +
+                         "k1;10;Temp;0;1;Room 1;;;;;;;;;;;\n"
+                         "k2;10;Alarm;3;2;Fire;;;;N;;;;;;;\n"
+                         "k3;10;Valve;1;3;Heating;;;;;;;;;;;\n";
+
+class BacnetImportEde : public BacnetAccessWindow {
+ protected:
+  void SetUp() override {
+    BacnetAccessWindow::SetUp();
+    ede = WriteFile(dir / "EDE" / "plant.csv", kEde);
+    app.settings.edeFolder = (dir / "start").string();
+  }
+  // Queues the import window's handling: `body` runs on it, then it closes with OK when `ok`.
+  void ImportWindow(std::function<void(TFImportEDEFile&)> body, bool ok = true) {
+    dialogs.modal.push_back([body = std::move(body), ok](QDialog& w) {
+      auto& f = dynamic_cast<TFImportEDEFile&>(w);
+      f.setResult(-1);
+      body(f);
+      if (ok) {
+        f.Btn_OKClick();
+      } else {
+        f.Btn_CancelClick();
+      }
+      return f.result();
+    });
+  }
+  static void ReadOnly(TFImportEDEFile& f) {
+    for (TBACnet_Var& v : f.List_EDE_Var) v.write = false;
+  }
+
+  std::filesystem::path ede;
+};
+
+TEST_F(BacnetImportEde, ChosenObjectsFillTheReadTableFromPositionZero) {
+  Open([&](TFBACnetAccess& f) {
+    dialogs.files.push_back(QString::fromStdString(ede.string()));
+    ImportWindow([](TFImportEDEFile& w) {
+      EXPECT_EQ(w.App_BACnet_Type, kBacnetIp);
+      ASSERT_EQ(w.List_EDE_Var.size(), 3U);
+      ReadOnly(w);
+      w.E_ID_IP->setText(" 192.168.1.7");  // a leading blank passes the check and is kept
+    });
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(dialogs.fileDialogFolders.back(), QString::fromStdString((dir / "start").string()));
+    EXPECT_EQ(app.settings.edeFolder, (dir / "EDE").string());
+    EXPECT_EQ(f.Tables.read.UsedRows(), 3U);
+    EXPECT_EQ(f.Tables.write.UsedRows(), 0U);
+    EXPECT_EQ(RowOf(f.Tables.read, 0), (Cells{"Y", " 192.168.1.7", "Analog Input", "1", "Present Value (85)", "4", "N",
+                                              "", "", "", "1000", "0", "0", "0", "Temp - Room 1"}));
+    std::vector<std::string> positions, bytes;
+    for (std::size_t r = 0; r < 3; ++r) {
+      positions.push_back(f.Tables.read.Cell(r, R::Position));
+      bytes.push_back(f.Tables.read.Cell(r, R::NumByte));
+    }
+    EXPECT_EQ(positions, (std::vector<std::string>{"0", "4", "5"}));
+    EXPECT_EQ(bytes, (std::vector<std::string>{"4", "1", "4"}));
+    // The grid shows the new rows; nothing is saved before OK.
+    EXPECT_EQ(S(f.ACG_BACnet_Read->Model()
+                    .data(f.ACG_BACnet_Read->Model().index(2, 1 + R::ObjectType), Qt::DisplayRole)
+                    .toString()),
+              "Analog Output");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(dialogs.TakeMessages(), std::vector<std::string>{});
+    // Its rows pass validation once the address is one.
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(), "");
+  });
+  EXPECT_EQ(dialogs.modalWindows, (std::vector<std::string>{"TFBACnetAccess", "TFImportEDEFile"}));
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(BacnetImportEde, ImportStartsAfterTheFilledRowsAndOverwritesRowsBehindTheEnd) {
+  SetBacnetType(kBacnetMstp);
+  SaveRows({With(kRead, {{R::Address, "1"}, {R::Position, "10"}, {R::NumByte, "4"}}),
+            With(kRead, {{R::Address, "1"}, {R::Position, "0"}, {R::NumByte, "2"}})},
+           {With(kWrite, {{W::Address, "1"}, {W::Position, "2"}, {W::NumByte, "4"}})});
+  Open([&](TFBACnetAccess& f) {
+    // Row 4 lies behind the empty row 3: the import starts at row 3 and overwrites row 4, whose end counts.
+    SetRow(f.Tables.read, 3, With(kRead, {{R::Address, "2"}, {R::Position, "20"}, {R::NumByte, "1"}}));
+    dialogs.files.push_back(QString::fromStdString(ede.string()));
+    ImportWindow([](TFImportEDEFile& w) {
+      EXPECT_EQ(w.App_BACnet_Type, kBacnetMstp);
+      w.E_ID_IP->setText("7");
+    });
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(f.Tables.read.Cell(2, R::Position), "21");
+    EXPECT_EQ(f.Tables.read.Cell(3, R::Position), "25");
+    EXPECT_EQ(f.Tables.read.Cell(3, R::Mnemonic), "Alarm - Fire");
+    EXPECT_EQ(f.Tables.read.Cell(4, R::Position), "26");
+    EXPECT_EQ(f.Tables.read.UsedRows(), 5U);
+    // The Analog Output was marked for writing too: after the write table's row 1, at 2 + 4.
+    EXPECT_EQ(f.Tables.write.UsedRows(), 2U);
+    EXPECT_EQ(RowOf(f.Tables.write, 1), (Cells{"Y", "7", "Analog Output", "Real", "3", "Present Value (85)", "0", "4",
+                                               "N", "", "", "", "N", "N", "1000", "0", "6", "0", "Valve - Heating"}));
+  });
+}
+
+TEST_F(BacnetImportEde, CancelledOrMissingFilesChangeNoRow) {
+  Open([&](TFBACnetAccess& f) {
+    // The file dialog cancelled: nothing changes.
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(app.settings.edeFolder, (dir / "start").string());
+    // A file that does not exist: the folder is remembered, the import window not shown.
+    dialogs.files.push_back(QString::fromStdString((dir / "gone" / "none.csv").string()));
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(app.settings.edeFolder, (dir / "gone").string());
+    EXPECT_EQ(dialogs.fileDialogFolders.back(), QString::fromStdString((dir / "start").string()));
+    // The import window cancelled: the folder is remembered, the tables stay as they were.
+    dialogs.files.push_back(QString::fromStdString(ede.string()));
+    ImportWindow([](TFImportEDEFile& w) { w.E_ID_IP->setText("10.0.0.1"); }, false);
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(dialogs.fileDialogFolders.back(), QString::fromStdString((dir / "gone").string()));
+    EXPECT_EQ(app.settings.edeFolder, (dir / "EDE").string());
+    EXPECT_EQ(f.Tables.read.UsedRows(), 0U);
+    EXPECT_EQ(f.Tables.write.UsedRows(), 0U);
+  });
+  EXPECT_EQ(dialogs.modalWindows, (std::vector<std::string>{"TFBACnetAccess", "TFImportEDEFile"}));
+}
+
+TEST_F(BacnetImportEde, ObjectsLeftOutOfAFullTableAreCountedInOneMessage) {
+  std::vector<Cells> reads(511, With(kRead, {{R::Position, "1436"}}));
+  SaveRows(reads, {});
+  Open([&](TFBACnetAccess& f) {
+    dialogs.files.push_back(QString::fromStdString(ede.string()));
+    ImportWindow([](TFImportEDEFile& w) { w.E_ID_IP->setText("10.0.0.1"); });
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(f.Tables.read.Cell(511, R::Position), "1440");
+    EXPECT_EQ(f.Tables.write.Cell(0, W::Position), "0");
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<std::string>{"2 objects were not added to the read table: all of its 512 rows are in use.\n"
+                                        "1 imported row of the read table reaches beyond byte 1439 of the exchange "
+                                        "memory; change its Position before the converter can use it."}));
+  });
 }
 
 }  // namespace
