@@ -34,6 +34,7 @@ const Entry* FindByName(const std::array<Entry, N>& entries, std::string_view te
 template <typename Entry, std::size_t N>
 std::vector<std::string> NamesOf(const std::array<Entry, N>& entries) {
   std::vector<std::string> names;
+  names.reserve(N);
   for (const Entry& entry : entries) names.emplace_back(entry.name);
   return names;
 }

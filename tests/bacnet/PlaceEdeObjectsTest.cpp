@@ -147,6 +147,7 @@ TEST(PlaceEdeObjects, ObjectsThatFindNoRowAreLeftOutAndReported) {
   BacnetAccessTable tables;
   for (std::size_t r = 0; r < 510; ++r) FillRead(tables.read, r, "0", "1");
   std::vector<TBACnet_Var> objects;
+  objects.reserve(5);
   for (int i = 0; i < 5; ++i) objects.push_back(Object(0, i, true, true));
   const EdePlacement placement = PlaceEdeObjects(objects, "10.0.0.3", tables);
   EXPECT_EQ(placement.read.placed, 2U);

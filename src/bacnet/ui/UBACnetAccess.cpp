@@ -70,7 +70,7 @@ TFBACnetAccess::TFBACnetAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
   connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
   connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
-  Set_Lang();
+  TFBACnetAccess::Set_Lang();
 }
 
 void TFBACnetAccess::Set_Lang() {

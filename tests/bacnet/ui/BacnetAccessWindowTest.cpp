@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "app/ui/MainWindowFixture.h"
 #include "app/ui/PointGrid.h"
 #include "bacnet/BacnetAccess.h"
 #include "bacnet/ui/UBACnetAccess.h"
 #include "bacnet/ui/UImportEDEFile.h"
+#include "knx/ui/UKNXAccess.h"
 #include "params/ParGen.h"
 
 namespace kp::test {
@@ -151,6 +153,12 @@ TEST_F(BacnetAccessWindow, ShowsBothTabsWithTheirColumnsAndButtons) {
     }
   });
   EXPECT_TRUE(dialogs.TakeMessages().empty());
+  // Created once at start-up, after the update window and before the KNX window, with the EDE import window.
+  const std::vector<TFForm*>& windows = window->Windows();
+  const auto at = [&](const TFForm* w) { return std::find(windows.begin(), windows.end(), w) - windows.begin(); };
+  EXPECT_EQ(at(window->FBACnetAccess) + 1, at(window->FImportEDEFile));
+  EXPECT_EQ(at(window->FImportEDEFile) + 1, at(window->FKNXAccess));
+  EXPECT_EQ(form->FImportEDEFile, window->FImportEDEFile);
 }
 
 TEST_F(BacnetAccessWindow, TheBacnetTypeTitlesOrHidesTheAddressColumnsAtEachOpening) {
@@ -160,6 +168,9 @@ TEST_F(BacnetAccessWindow, TheBacnetTypeTitlesOrHidesTheAddressColumnsAtEachOpen
     EXPECT_EQ(Headers(*f.ACG_BACnet_Read)[1 + R::Address], "Slave ID");
     EXPECT_EQ(Headers(*f.ACG_BACnet_Write)[1 + W::Address], "Slave ID");
     EXPECT_FALSE(f.ACG_BACnet_Read->isColumnHidden(1 + R::Address));
+    // A language change keeps the caption of the type.
+    f.Set_Lang();
+    EXPECT_EQ(Headers(*f.ACG_BACnet_Write)[1 + W::Address], "Slave ID");
   });
   WriteFile(app.workspace.ParGenPath(), "<Par_Gen><BACnet_Master_Type>2</BACnet_Master_Type></Par_Gen>");
   Open([](TFBACnetAccess& f) {
