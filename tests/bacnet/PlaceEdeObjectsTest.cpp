@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bacnet/EdeImport.h"
+#include "support/TempDir.h"
 
 namespace kp::test {
 namespace {
@@ -197,6 +198,38 @@ TEST(PlaceEdeObjects, ImportedRowsPassValidationUnlessTheObjectCannotBeWritten) 
   ASSERT_TRUE(error);
   EXPECT_EQ(error->text.index, 649);
   EXPECT_EQ(error->row, 10U);
+}
+
+// The sample EDE files of real devices: every object chosen with the import window's first marks finds its
+// row while rows are free, and the rows pass validation except where the write table cannot take the object.
+TEST(PlaceEdeObjects, RealEdeFilesGiveValidRows) {
+  const std::optional<std::filesystem::path> data = SharedDataDir();
+  if (!data || !std::filesystem::is_directory(*data / "ede")) GTEST_SKIP() << "no sample EDE files";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(*data / "ede")) {
+    const EdeRead read = ReadEdeFile(entry.path());
+    if (!read.Ok()) continue;
+    ++files;
+    BacnetAccessTable tables;
+    const EdePlacement placement = PlaceEdeObjects(read.objects, "192.168.1.10", tables);
+    std::size_t writes = 0;
+    for (const TBACnet_Var& object : read.objects) writes += object.write ? 1 : 0;
+    EXPECT_EQ(placement.read.placed + placement.read.leftOut, read.objects.size()) << entry.path();
+    EXPECT_EQ(placement.write.placed + placement.write.leftOut, writes) << entry.path();
+    EXPECT_EQ(placement.read.placed, std::min<std::size_t>(read.objects.size(), kBacnetRows));
+    for (std::size_t row = 0; row < placement.read.placed; ++row) {
+      const std::optional<RuleError> error = ValidateBacnetReadRow(tables.read.Row(row), kBacnetIp);
+      EXPECT_FALSE(error) << entry.path() << " read row " << row + 1 << ": " << error->text.index;
+    }
+    for (std::size_t row = 0; row < placement.write.placed; ++row) {
+      const std::optional<RuleError> error = ValidateBacnetWriteRow(tables.write.Row(row), kBacnetIp);
+      if (!error) continue;
+      const BacnetObjectType* type = FindBacnetObjectType(tables.write.Cell(row, W::ObjectType));
+      ASSERT_NE(type, nullptr);
+      EXPECT_FALSE(type->writeListed) << entry.path() << " write row " << row + 1 << ": " << error->text.index;
+    }
+  }
+  EXPECT_GT(files, 0U);
 }
 
 }  // namespace
