@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Workspace.h"
+#include "bacnet/BacnetAccess.h"
 #include "cli/Cli.h"
 #include "knx/KnxAccess.h"
 #include "lang/TextTable.h"
@@ -55,6 +56,24 @@ FileCheck CheckKnxAccess(const Workspace& project, const TextTable& texts) {
   return check;
 }
 
+// The BACnet table is keyed and checked by the BACnet type of ParGen.xml, as the window reads it at opening
+// (BACnet/IP when it cannot be read).
+FileCheck CheckBacnetAccess(const Workspace& project, const TextTable& texts) {
+  BacnetAccessTable tables(ReadBacnetType(project.ParGenPath()).value_or(kBacnetIp));
+  const TableLoad load = LoadBacnetAccess(project.BACnetAccessPath(), tables);
+  FileCheck check = Check(load.found, load.error);
+  if (check.outcome != FileCheck::Outcome::Passed) return check;
+  if (load.rowsBeyondCapacity > 0) {
+    check.note = std::to_string(load.rowsBeyondCapacity) + " rows beyond the tables' " + std::to_string(kBacnetRows) +
+                 " rows are not loaded (the window's OK would drop them)";
+  }
+  if (const std::optional<RowError> error = ValidateBacnetAccess(tables)) {
+    check.outcome = FileCheck::Outcome::Failed;
+    check.text = error->Message(texts);
+  }
+  return check;
+}
+
 // One file of a configuration and the check its window makes. A further editor adds its file to the list
 // below with a function of this shape.
 struct ProjectFile {
@@ -65,6 +84,7 @@ struct ProjectFile {
 const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},
+    {"BACnet_Master_Access.xml", CheckBacnetAccess},
 };
 
 struct Options {

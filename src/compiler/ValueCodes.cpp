@@ -2,55 +2,26 @@
 
 #include "app/IpAddress.h"
 #include "app/NumberRule.h"
+#include "bacnet/BacnetAccess.h"
 
 namespace kp {
 
-const std::array<NamedCode, 15> kBacnetObjectTypeNames = {{
-    {"Accumulator", 23},
-    {"Multi-State Input", 13},
-    {"Multi-State Output", 14},
-    {"Multi-State Value", 19},
-    {"Analog Input", 0},
-    {"Analog Output", 1},
-    {"Analog Value", 2},
-    {"Binary Input", 3},
-    {"Binary Output", 4},
-    {"Binary Value", 5},
-    {"Integer Value", 45},
-    {"Large Analog Value", 46},
-    {"Positive Integer Value", 48},
-    {"Life Safety Point", 21},
-    {"Life Safety Zone", 22},
-}};
+namespace {
 
-const std::array<NamedCode, 10> kBacnetPropertyNames = {{
-    {"Present Value (85)", 85},
-    {"Object Identifier (75)", 75},
-    {"Units (117)", 117},
-    {"Scale (187)", 187},
-    {"PreScale (185)", 185},
-    {"Polarity (84)", 84},
-    {"Event State (36)", 36},
-    {"Status Flags (111)", 111},
-    {"Object Type (79)", 79},
-    {"Number of States (74)", 74},
-}};
+// The compiler's name tables of BACnet are the point table's vocabulary (bacnet/BacnetAccess.h), as name and
+// number only.
+template <typename Entry, std::size_t N>
+constexpr std::array<NamedCode, N> NamedCodesOf(const std::array<Entry, N>& entries) {
+  std::array<NamedCode, N> codes{};
+  for (std::size_t i = 0; i < N; ++i) codes[i] = {entries[i].name, entries[i].code};
+  return codes;
+}
 
-const std::array<NamedCode, 13> kBacnetDataTypeNames = {{
-    {"Null", 0},
-    {"Boolean", 1},
-    {"Unsigned Int", 2},
-    {"Signed Int", 3},
-    {"Real", 4},
-    {"Double", 5},
-    {"Octet String", 6},
-    {"Character String", 7},
-    {"Bit String", 8},
-    {"Enumerated", 9},
-    {"Date", 10},
-    {"Time", 11},
-    {"Object ID", 12},
-}};
+}  // namespace
+
+const std::array<NamedCode, 15> kBacnetObjectTypeNames = NamedCodesOf(kBacnetObjectTypes);
+const std::array<NamedCode, 10> kBacnetPropertyNames = NamedCodesOf(kBacnetProperties);
+const std::array<NamedCode, 13> kBacnetDataTypeNames = NamedCodesOf(kBacnetDataTypes);
 
 const std::array<NamedCode, 2> kKnxApciNames = {{{"Write", 128}, {"Read", 0}}};
 

@@ -15,6 +15,8 @@
 #include "app/ui/UNew_Project.h"
 #include "app/ui/UOpenConf.h"
 #include "app/ui/USoftOptions.h"
+#include "bacnet/ui/UBACnetAccess.h"
+#include "bacnet/ui/UImportEDEFile.h"
 #include "compiler/Compiler.h"
 #include "knx/ui/UKNXAccess.h"
 #include "params/ui/UParGen.h"
@@ -61,6 +63,9 @@ void TFTessarinFirmWare::CreateWindows() {
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCP(app_, dialogs_, this));
   FBootTCP->startProgram = [this](const std::filesystem::path& program) { Start_Program(program, "", false); };
+  FBACnetAccess = Register(new TFBACnetAccess(app_, dialogs_, this));
+  FImportEDEFile = Register(new TFImportEDEFile(app_, dialogs_, this));
+  FBACnetAccess->SetImportWindow(FImportEDEFile);
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
@@ -323,7 +328,10 @@ void TFTessarinFirmWare::Btn_Click(QPushButton* button) {
     dialogs_.ExecModal(*FParGen);
     return;
   }
-  if (button == Btn_Set_BACnet_Access) return;
+  if (button == Btn_Set_BACnet_Access) {
+    dialogs_.ExecModal(*FBACnetAccess);
+    return;
+  }
   if (button == Btn_KNX_Access) {
     dialogs_.ExecModal(*FKNXAccess);
     return;

@@ -26,6 +26,8 @@ class TFBootTCP;
 struct CompilerState;
 class TFParGen;
 class TFKNXAccess;
+class TFBACnetAccess;
+class TFImportEDEFile;
 
 // The main window: the numbered steps of the product, the open configuration, the header buttons.
 // It is created first, prepares the workspace and the text table, creates every other window, opens
@@ -97,6 +99,8 @@ class TFTessarinFirmWare : public QWidget {
   TFSoftOptions* FSoftOptions = nullptr;
   TFBootTCP* FBootTCP = nullptr;
   TFParGen* FParGen = nullptr;
+  TFBACnetAccess* FBACnetAccess = nullptr;
+  TFImportEDEFile* FImportEDEFile = nullptr;
   TFKNXAccess* FKNXAccess = nullptr;
 
  protected:
