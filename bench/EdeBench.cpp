@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "bacnet/Ede.h"
 #include "EdeBenchFile.h"
+#include "bacnet/Ede.h"
 
 namespace {
 

@@ -27,8 +27,8 @@ inline std::string EdeFile(std::size_t objects) {
     const std::string n = std::to_string(i);
     const int type = kTypes[i % std::size(kTypes)];
     text += "Building03Room" + n + "Point;10;Point_" + n + ";" + std::to_string(type) + ";" + n +
-            ";Raumf\xC3\xBChler Geb\xC3\xA4ude " + n + ";20;0;100;" + (i % 3 == 0 ? "Y" : "") + ";Y;24;18;;62;T1." +
-            n + ";\r\n";
+            ";Raumf\xC3\xBChler Geb\xC3\xA4ude " + n + ";20;0;100;" + (i % 3 == 0 ? "Y" : "") + ";Y;24;18;;62;T1." + n +
+            ";\r\n";
   }
   return text;
 }

@@ -19,16 +19,22 @@ namespace {
 // Dialogs that show nothing: the window is opened through FormShow and closed at once.
 class SilentDialogs final : public kp::Dialogs {
  public:
-  void Error(QWidget*, const QString&) override {}
-  void Information(QWidget*, const QString&) override {}
-  bool Question(QWidget*, const QString&) override { return false; }
-  std::optional<QString> OpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  void Error(QWidget* /*parent*/, const QString& /*text*/) override {}
+  void Information(QWidget* /*parent*/, const QString& /*text*/) override {}
+  bool Question(QWidget* /*parent*/, const QString& /*text*/) override { return false; }
+  std::optional<QString> OpenFile(QWidget* /*parent*/, const QString& /*caption*/, const QString& /*startDir*/,
+                                  const QString& /*filter*/) override {
+    return {};
+  }
+  std::optional<QString> SaveFile(QWidget* /*parent*/, const QString& /*caption*/, const QString& /*startDir*/,
+                                  const QString& /*filter*/) override {
+    return {};
+  }
   int ExecModal(QDialog& window) override {
     if (auto* form = dynamic_cast<kp::TFForm*>(&window)) form->FormShow();
     return QDialog::Rejected;
   }
-  void OpenUrl(const QString&) override {}
+  void OpenUrl(const QString& /*url*/) override {}
 };
 
 struct Window {

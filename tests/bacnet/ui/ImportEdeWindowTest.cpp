@@ -46,7 +46,7 @@ class ImportEdeWindow : public testing::Test {
   // Opens the window on `path` and runs `body` on it; returns the window's result.
   int Open(const std::filesystem::path& path, std::int32_t bacnetType,
            const std::function<void(TFImportEDEFile&)>& body) {
-    dialogs.modal.push_back([&](QDialog& w) {
+    dialogs.modal.emplace_back([&](QDialog& w) {
       auto& f = dynamic_cast<TFImportEDEFile&>(w);
       f.setResult(-1);
       body(f);
