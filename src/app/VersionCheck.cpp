@@ -281,13 +281,24 @@ std::optional<HttpReply> HttpGet(const HttpServer& server, std::string_view path
     const Socket connection(Connect(addresses.get(), deadline));
     if (connection.Fd() < 0) return std::nullopt;
 
-    std::string hostHeader = server.host.find(':') != std::string::npos ? "[" + server.host + "]" : server.host;
-    if (server.port != 80) hostHeader += ":" + std::to_string(server.port);
+    // Built by appending only: GCC 12's optimiser warns falsely (-Wrestrict) on `"[" + host + "]"`.
+    const bool ipv6 = server.host.find(':') != std::string::npos;
     std::string request = "GET ";
     request += server.basePath;
     request += path;
-    request += " HTTP/1.0\r\nHost: " + hostHeader + "\r\nUser-Agent: " + ProductCode + "/" + SoftwareVersion +
-               "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+    request += " HTTP/1.0\r\nHost: ";
+    if (ipv6) request += '[';
+    request += server.host;
+    if (ipv6) request += ']';
+    if (server.port != 80) {
+      request += ':';
+      request += std::to_string(server.port);
+    }
+    request += "\r\nUser-Agent: ";
+    request += ProductCode;
+    request += '/';
+    request += SoftwareVersion;
+    request += "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     if (!SendAll(connection.Fd(), request, deadline)) return std::nullopt;
 
     std::string raw;
