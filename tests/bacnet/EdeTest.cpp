@@ -218,7 +218,7 @@ TEST(EdeParse, FilesWithoutObjects) {
       {"comma-separated layout without marks", "PROJECT_NAME,x\n1\n2\n3\n4\n#keyname,object-name\nk,1,n,0,1\n",
        EdeStatus::NoMandatoryLine},
       {"marks on the last line", kHeader.substr(0, kHeader.find("# keyname")), EdeStatus::NoDataLines},
-      {"only blank lines after the titles", kHeader + "\n  \n;\n", EdeStatus::NoKnownObjects},
+      {"a line of nothing but \";\" after the titles", kHeader + "\n  \n;\n", EdeStatus::NoKnownObjects},
       {"only blank lines", kHeader + "\n \t \n\n", EdeStatus::NoDataLines},
       {"only unknown types", kHeader + Line("Dev", "8", "1") + Line("Sched", "17", "1"), EdeStatus::NoKnownObjects},
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,7 +48,7 @@ class ImportEdeWindow : public testing::Test {
   // Opens the window on `path` and runs `body` on it; returns the window's result.
   int Open(const std::filesystem::path& path, std::int32_t bacnetType,
            const std::function<void(TFImportEDEFile&)>& body) {
-    dialogs.modal.push_back([&](QDialog& w) {
+    dialogs.modal.emplace_back([&](QDialog& w) {
       auto& f = dynamic_cast<TFImportEDEFile&>(w);
       f.setResult(-1);
       body(f);
@@ -149,6 +151,28 @@ TEST_F(ImportEdeWindow, MarksAndTheWriteGuard) {
   EXPECT_TRUE(list[2].import);
   EXPECT_FALSE(list[2].read);
   EXPECT_FALSE(list[2].write);
+}
+
+// The same marks through the grid itself: the space key on a check box goes through the cell's delegate.
+TEST_F(ImportEdeWindow, MarksThroughTheGrid) {
+  Open(file, 0, [&](TFImportEDEFile& f) {
+    f.show();
+    const auto press = [&](int row, int column) {
+      f.ACG_EDE_Var->setCurrentIndex(Model().index(row, column));
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      QApplication::sendEvent(f.ACG_EDE_Var, &key);
+    };
+    press(1, G::Write);
+    EXPECT_FALSE(f.List_EDE_Var[1].write);
+    EXPECT_EQ(Box(1, G::Write), Qt::Unchecked);
+    press(0, G::Read);
+    EXPECT_FALSE(f.List_EDE_Var[0].read);
+    press(0, G::Write);
+    EXPECT_EQ(dialogs.TakeMessages(), std::vector<std::string>{"Error line 1!! The Variable is only in read"});
+    EXPECT_FALSE(f.List_EDE_Var[0].write);
+    EXPECT_EQ(Box(0, G::Write), Qt::Unchecked);
+    f.hide();
+  });
 }
 
 TEST_F(ImportEdeWindow, SelectAndUnselectAllTouchOnlyTheImportMarks) {
