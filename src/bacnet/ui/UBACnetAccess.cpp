@@ -112,6 +112,7 @@ void TFBACnetAccess::FormShow() {
 
   const std::filesystem::path file = app_.workspace.BACnetAccessPath();
   const TableLoad load = LoadBacnetAccess(file, Tables);
+  loadFailed_ = load.error.has_value();
   for (PointGrid* grid : {ACG_BACnet_Read, ACG_BACnet_Write}) {
     grid->Reload();
     grid->SetCurrentCell(0, 0);
@@ -137,10 +138,18 @@ bool TFBACnetAccess::Controllo_dati() {
 
 void TFBACnetAccess::Btn_OKClick() {
   if (!Controllo_dati()) return;
+  // A file that could not be loaded is not replaced unasked: it may hold rows the window never showed.
+  if (loadFailed_ &&
+      !dialogs_.Question(this, Q(fmt::format("{} could not be loaded when this window opened. Replace it with the "
+                                             "rows shown?",
+                                             app_.workspace.BACnetAccessPath().string())))) {
+    return;
+  }
   if (const std::optional<std::string> error = SaveBacnetAccess(app_.workspace.BACnetAccessPath(), Tables)) {
     dialogs_.Error(this, Q(*error));
     return;
   }
+  loadFailed_ = false;
   accept();
 }
 

@@ -63,6 +63,9 @@ class TFBACnetAccess : public TFForm {
  private:
   // The header captions of both grids; the address columns read "IP Address" or "Slave ID" by BACnet type.
   void ApplyHeaders();
+
+  // The file could not be loaded at this opening: OK asks before replacing it.
+  bool loadFailed_ = false;
 };
 
 }  // namespace kp

@@ -331,15 +331,28 @@ TEST_F(BacnetAccessWindow, CancelDropsTheEditsAndTheNextOpeningShowsTheFile) {
   });
 }
 
-TEST_F(BacnetAccessWindow, AFileThatCannotBeLoadedIsReportedAndNotWritten) {
+TEST_F(BacnetAccessWindow, AFileThatCannotBeLoadedIsReportedAndReplacedOnlyWhenTheUserAgrees) {
   WriteFile(file, "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"1.2.3.4\"/></BACnet_Read>");
   const std::string before = ReadFile(file);
-  Open([&](TFBACnetAccess& f) {
+  const int result = Open([&](TFBACnetAccess& f) {
     const std::string message = dialogs.LastMessage();
     EXPECT_NE(message.find("Cannot load"), std::string::npos) << message;
-    f.Btn_CancelClick();
+    dialogs.answers = {false, true};
+    f.Btn_OKClick();
+    EXPECT_EQ(dialogs.LastMessage(),
+              file.string() + " could not be loaded when this window opened. Replace it with the rows shown?");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(f.result(), -1);
+    f.Btn_OKClick();
   });
-  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_NE(ReadFile(file), before);
+  // A file that loads is saved without a question.
+  Open([&](TFBACnetAccess& f) {
+    dialogs.shown.clear();
+    f.Btn_OKClick();
+    EXPECT_TRUE(dialogs.shown.empty());
+  });
 }
 
 // ---- Import EDE -------------------------------------------------------------------------------------------
