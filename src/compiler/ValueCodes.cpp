@@ -148,7 +148,8 @@ std::array<std::uint8_t, 8> ParseBacnetDeviceAddress(std::string_view text, Bank
                                 part(third.before) * 0x100U + part(third.after);
     for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
   } else if (bankType == 1) {
-    bytes[0] = static_cast<std::uint8_t>(U32(NumberOr(text, 1)) & 0xFF);
+    // Blanks around the station are dropped, as the table editor's check drops them: "5 " is station 5.
+    bytes[0] = static_cast<std::uint8_t>(U32(NumberOr(Trim(text), 1)) & 0xFF);
   }
   return bytes;
 }

@@ -66,6 +66,7 @@ TEST(ValueCodes, BacnetDeviceAddressByBankType) {
       {"", 0, {}},
       {"1.2.3.4.5", 0, {0x00, 0x03, 0x02, 0x01}},  // "4.5" is no number
       {"12", 1, {0x0C}},
+      {" 5 ", 1, {0x05}},  // the table editor accepts a station with blanks around it: so must the image
       {"300", 1, {0x2C}},
       {"abc", 1, {0x01}},
       {"-1", 1, {0xFF}},
