@@ -24,9 +24,11 @@ bool ScriptedDialogs::Question(QWidget*, const QString& text) {
 std::optional<QString> ScriptedDialogs::OpenFile(QWidget*, const QString&, const QString& startDir, const QString&) {
   fileDialogFolders.push_back(startDir);
   if (files.empty()) return std::nullopt;
-  auto file = files.front();
+  const std::optional<QString> chosen = files.front();
   files.pop_front();
-  return file;
+  // Rebuilt rather than returned as is: GCC 12 at -O3 warns falsely that a copied optional QString may be
+  // uninitialised.
+  return chosen ? std::optional<QString>(*chosen) : std::nullopt;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(QWidget* parent, const QString& caption, const QString& startDir,
