@@ -1,7 +1,13 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <filesystem>
+#include <map>
 
 #include "app/ui/MainWindowFixture.h"
 #include "app/ui/UNew_Project.h"
@@ -166,6 +172,61 @@ TEST_F(MainWindow, ChangeLanguageReappliesEveryWindow) {
   EXPECT_EQ(S(window->Btn_New->text()), "New Configuration");
   EXPECT_EQ(S(window->FNew_Project->windowTitle()), "Create New Configuration");
   EXPECT_EQ(S(window->FOpenConf->windowTitle()), "Open Configuration");
+}
+
+// Every caption a user reads in a window and its children: title, labels, buttons, group boxes, tabs and the
+// column headers of its grids, keyed by object and role.
+std::map<std::string, std::string> Captions(const QWidget& form) {
+  std::map<std::string, std::string> texts{{"title", S(form.windowTitle())}};
+  const auto key = [](const QObject& o, const char* role, int i = 0) {
+    return S(o.objectName()) + "#" + role + std::to_string(i) + "@" +
+           std::to_string(reinterpret_cast<std::uintptr_t>(&o));
+  };
+  for (const QLabel* l : form.findChildren<QLabel*>()) texts[key(*l, "label")] = S(l->text());
+  for (const QAbstractButton* b : form.findChildren<QAbstractButton*>()) texts[key(*b, "button")] = S(b->text());
+  for (const QGroupBox* g : form.findChildren<QGroupBox*>()) texts[key(*g, "group")] = S(g->title());
+  for (const QTabWidget* t : form.findChildren<QTabWidget*>()) {
+    for (int i = 0; i < t->count(); ++i) texts[key(*t, "tab", i)] = S(t->tabText(i));
+  }
+  for (const QAbstractItemView* v : form.findChildren<QAbstractItemView*>()) {
+    const QAbstractItemModel* m = v->model();
+    if (m == nullptr) continue;
+    for (int c = 0; c < m->columnCount(); ++c)
+      texts[key(*v, "header", c)] = S(m->headerData(c, Qt::Horizontal).toString());
+  }
+  return texts;
+}
+
+// The shipped German file, then English again: every window that exists changes its captions and then shows
+// exactly its English ones again.
+TEST_F(MainWindow, AfterGermanAndBackEveryWindowShowsEnglishAgain) {
+  const std::filesystem::path shipped = std::filesystem::path(KP_BIN_DIR) / "LANGUAGE" / "Deutsch.lng";
+  if (!std::filesystem::exists(shipped)) GTEST_SKIP() << "the build has not installed " << shipped;
+  Start();
+  std::filesystem::copy_file(shipped, dir / "LANGUAGE" / "Deutsch.lng");
+  std::vector<QWidget*> windows{window.get()};
+  for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isWindow()) windows.push_back(w);
+  }
+  ASSERT_GE(windows.size(), 10U) << "the main window and the windows it creates at start-up";
+  std::vector<std::map<std::string, std::string>> english;
+  for (const QWidget* w : windows) english.push_back(Captions(*w));
+
+  const auto switchTo = [this](const char* language) {
+    app.settings.languageName = language;
+    app.texts.LoadLanguage(app.workspace.languageDir, app.settings.languageName);
+    window->Change_Language();
+  };
+  switchTo("Deutsch");
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i]->objectName() == QStringLiteral("TFAbout"))
+      continue;  // its texts are fixed: product, versions, web address
+    EXPECT_NE(Captions(*windows[i]), english[i]) << S(windows[i]->objectName()) << " shows no German text";
+  }
+  switchTo("English");
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_EQ(Captions(*windows[i]), english[i]) << S(windows[i]->objectName());
+  }
 }
 
 }  // namespace
