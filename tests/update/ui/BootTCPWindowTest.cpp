@@ -323,6 +323,21 @@ TEST_F(BootTCPWindow, AJobFileThatCannotBeWrittenStopsTheUpdate) {
   EXPECT_TRUE(started.empty());
 }
 
+TEST_F(BootTCPWindow, WhileThePingRunsTheAddressAndTheButtonsAreLocked) {
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  std::vector<bool> locked;
+  window->processEvents = [&] {
+    locked.push_back(window->E_IP1->isReadOnly() && window->E_IP4->isReadOnly() && !window->Btn_Ping->isEnabled() &&
+                     !window->Btn_Next->isEnabled());
+  };
+  window->Btn_PingClick();
+  EXPECT_EQ(locked, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(window->E_IP4->isReadOnly());
+  EXPECT_TRUE(window->Btn_Ping->isEnabled());
+  EXPECT_TRUE(window->Btn_Next->isEnabled());
+}
+
 TEST_F(BootTCPWindow, ClosingTheWindowEndsAPingInProgress) {
   ScriptEcho({});
   Open();
