@@ -83,7 +83,7 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
           [](const std::string& text) {
             return IsNumericIpv4(text)
                        ? std::string{}
-                       : "\"" + text + "\" is not an IPv4 address (four numbers 0 to 255 separated by \".\")";
+                       : fmt::format(R"("{}" is not an IPv4 address (four numbers 0 to 255 separated by "."))", text);
           },
           "ADDRESS"));
   command

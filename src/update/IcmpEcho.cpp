@@ -136,7 +136,10 @@ EchoResult IcmpEchoClient::Echo(std::string_view host, std::string_view data) {
   std::memcpy(&address.sin_addr, target.data(), target.size());
   if (::sendto(socket.Fd(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&address),
                sizeof address) < 0) {
-    return {EchoOutcome::Failed, 0, std::string("cannot send the echo request: ") + std::strerror(errno)};
+    // EPERM comes from the system's packet filter or security policy: a refusal, not a missing converter.
+    const int error = errno;
+    return {error == EPERM ? EchoOutcome::NoPermission : EchoOutcome::Failed, 0,
+            std::string("the system refused to send the echo request: ") + std::strerror(error)};
   }
 
   // Replies that are not ours (other programs' pings on a raw socket, our own request seen on the loopback,

@@ -13,7 +13,8 @@ enum class EchoOutcome {
   Reply,         // an echo reply to this request arrived; bytesReceived holds its data size
   NoReply,       // nothing answered within the time-out
   BadAddress,    // the target is not a numeric IPv4 address
-  NoPermission,  // the system allows this program neither an ICMP datagram socket nor a raw socket
+  NoPermission,  // the system allows this program neither an ICMP datagram socket nor a raw socket, or its
+                 // packet filter refuses the request
   Failed,        // the request could not be sent (no route, network down, ...)
 };
 

@@ -11,7 +11,7 @@ namespace kp::test {
 namespace {
 
 std::filesystem::path Script(const TempDir& dir, const char* name, const std::string& body) {
-  const auto path = WriteFile(dir / name, "#!/bin/sh\n" + body + "\n");
+  auto path = WriteFile(dir / name, "#!/bin/sh\n" + body + "\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   return path;
 }

@@ -99,9 +99,7 @@ TFBootTCP::TFBootTCP(AppState& app, Dialogs& dialogs, QWidget* parent) : TFForm(
   for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4}) {
     box->installEventFilter(this);
     // The ping vouches for the address it was given; typing another one asks for a new ping.
-    connect(box, &QLineEdit::textEdited, this, [this] {
-      if (!pinging_) Esegui_Ping = false;
-    });
+    connect(box, &QLineEdit::textEdited, this, [this] { Esegui_Ping = false; });
   }
 
   echo = [this](const std::string& host, const std::string& payload) { return client_.Echo(host, payload); };
@@ -210,12 +208,18 @@ void TFBootTCP::ShowResult(std::int32_t text, const QColor& colour) {
   LPing->setPalette(palette);
 }
 
+void TFBootTCP::SetPinging(bool pinging) {
+  pinging_ = pinging;
+  Btn_Ping->setEnabled(!pinging);
+  Btn_Next->setEnabled(!pinging);
+  for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4}) box->setReadOnly(pinging);
+}
+
 void TFBootTCP::Btn_PingClick() {
   if (pinging_) return;
-  pinging_ = true;
   stopPing_ = false;
-  Btn_Ping->setEnabled(false);
-  Btn_Next->setEnabled(false);
+  // While the ping runs the window handles its events, but the address it checks stays as it is.
+  SetPinging(true);
   LPing->clear();
 
   Esegui_Ping = false;
@@ -238,9 +242,7 @@ void TFBootTCP::Btn_PingClick() {
     processEvents();
   } while (successes < kSuccessesNeeded && tickMs() - t0 <= kPingLimitMs && !stopPing_);
 
-  pinging_ = false;
-  Btn_Ping->setEnabled(true);
-  Btn_Next->setEnabled(true);
+  SetPinging(false);
   if (stopPing_) return;  // the window was closed meanwhile
   if (failure) {
     if (failure->outcome == EchoOutcome::NoPermission) {

@@ -81,6 +81,7 @@ class TFBootTCP : public TFForm {
  private:
   void ShowResult(std::int32_t text, const QColor& colour);
   void ShowPage(bool second);
+  void SetPinging(bool pinging);
 
   IcmpEchoClient client_;
   bool pinging_ = false;

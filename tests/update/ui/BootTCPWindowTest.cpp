@@ -39,7 +39,7 @@ class BootTCPWindow : public testing::Test {
   }
 
   // Replaces the echo client by a script of answers; every request takes 400 ms of a simulated clock.
-  void ScriptEcho(std::deque<EchoResult> answers, EchoResult whenEmpty = NoReply()) {
+  void ScriptEcho(std::deque<EchoResult> answers, const EchoResult& whenEmpty = NoReply()) {
     window->tickMs = [this] { return now; };
     window->processEvents = [] {};
     window->echo = [this, answers = std::move(answers), whenEmpty](const std::string& host,
@@ -132,7 +132,7 @@ TEST_F(BootTCPWindow, DotMovesToTheNextBoxExceptInTheLast) {
     EXPECT_EQ(f.focusWidget(), boxes[i + 1]) << i;
   }
   f.E_IP4->setFocus();
-  f.E_IP4->setCursorPosition(f.E_IP4->text().size());
+  f.E_IP4->setCursorPosition(static_cast<int>(f.E_IP4->text().size()));
   Press(f.E_IP4, QStringLiteral("."));
   EXPECT_EQ(S(f.E_IP4->text()), "205.");
   EXPECT_EQ(f.focusWidget(), f.E_IP4);
@@ -323,6 +323,21 @@ TEST_F(BootTCPWindow, AJobFileThatCannotBeWrittenStopsTheUpdate) {
   EXPECT_TRUE(started.empty());
 }
 
+TEST_F(BootTCPWindow, WhileThePingRunsTheAddressAndTheButtonsAreLocked) {
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  std::vector<bool> locked;
+  window->processEvents = [&] {
+    locked.push_back(window->E_IP1->isReadOnly() && window->E_IP4->isReadOnly() && !window->Btn_Ping->isEnabled() &&
+                     !window->Btn_Next->isEnabled());
+  };
+  window->Btn_PingClick();
+  EXPECT_EQ(locked, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(window->E_IP4->isReadOnly());
+  EXPECT_TRUE(window->Btn_Ping->isEnabled());
+  EXPECT_TRUE(window->Btn_Next->isEnabled());
+}
+
 TEST_F(BootTCPWindow, ClosingTheWindowEndsAPingInProgress) {
   ScriptEcho({});
   Open();
@@ -344,7 +359,7 @@ class UpdateFromMainWindow : public MainWindowFixture {
   }
   // Runs Update Device; in the update window the ping is answered, then Next and Update are pressed.
   void RunUpdate() {
-    dialogs.modal.push_back([](QDialog& shown) {
+    dialogs.modal.emplace_back([](QDialog& shown) {
       auto& update = dynamic_cast<TFBootTCP&>(shown);
       update.echo = [](const std::string&, const std::string&) { return EchoResult{EchoOutcome::Reply, 1016, {}}; };
       update.E_IP1->setText(QStringLiteral("10"));
