@@ -5,6 +5,11 @@ target_compile_options(kp_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align -Wimplicit-fallthrough
   -Wmissing-declarations)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12's optimiser reports impossible overlaps in std::string concatenation (GCC bug 105329): with
+  # warnings as errors, every release build would fail on `"k" + std::to_string(n)`.
+  target_compile_options(kp_options INTERFACE -Wno-restrict)
+endif()
 if(KP_SANITIZE)
   target_compile_options(kp_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)

@@ -281,7 +281,6 @@ std::optional<HttpReply> HttpGet(const HttpServer& server, std::string_view path
     const Socket connection(Connect(addresses.get(), deadline));
     if (connection.Fd() < 0) return std::nullopt;
 
-    // Built by appending only: GCC 12's optimiser warns falsely (-Wrestrict) on `"[" + host + "]"`.
     const bool ipv6 = server.host.find(':') != std::string::npos;
     std::string request = "GET ";
     request += server.basePath;
