@@ -29,8 +29,8 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (cancel_ && cancel_->load()) return ExchangeError{ExchangeError::Kind::Cancelled};
     if (attempt > 1) ++stats_.retransmissions;
-    std::chrono::milliseconds wait = style.timeout ? *style.timeout : timeout_;
-    if (style.slow) wait = std::max(wait, times_.slowTimeout);
+    Estimator& estimator = style.slow ? slow_ : normal_;
+    const std::chrono::milliseconds wait = style.timeout ? *style.timeout : estimator.timeout;
     const auto sent = Clock::now();
     const auto deadline = sent + wait;
     socket_.SendTo(to, bytes);
@@ -48,26 +48,26 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
         continue;
       }
       // Karn's rule: a reply to a retransmitted request cannot tell which copy it answers.
-      if (attempt == 1 && !style.timeout && !style.slow) Measure(Clock::now() - sent);
+      if (attempt == 1 && !style.timeout) estimator.Measure(Clock::now() - sent);
       if (reply->status != Status::Ok) return ExchangeError{ExchangeError::Kind::Refused, reply->status, attempt};
       return std::move(*reply);
     }
-    if (!style.timeout && !style.slow) timeout_ = std::min(timeout_ * 2, times_.maxTimeout);
+    if (!style.timeout) estimator.BackOff();
   }
   return ExchangeError{ExchangeError::Kind::NoReply, Status::Ok, attempts};
 }
 
-void Link::Measure(std::chrono::steady_clock::duration roundTrip) {
+void Link::Estimator::Measure(std::chrono::steady_clock::duration roundTrip) {
   const double sample = std::chrono::duration<double, std::milli>(roundTrip).count();
-  if (!smoothedMs_) {
-    smoothedMs_ = sample;
-    deviationMs_ = sample / 2;
+  if (!smoothedMs) {
+    smoothedMs = sample;
+    deviationMs = sample / 2;
   } else {
-    deviationMs_ = 0.75 * deviationMs_ + 0.25 * std::abs(*smoothedMs_ - sample);
-    smoothedMs_ = 0.875 * *smoothedMs_ + 0.125 * sample;
+    deviationMs = 0.75 * deviationMs + 0.25 * std::abs(*smoothedMs - sample);
+    smoothedMs = 0.875 * *smoothedMs + 0.125 * sample;
   }
-  const auto ms = static_cast<std::int64_t>(std::ceil(*smoothedMs_ + 4 * deviationMs_));
-  timeout_ = std::clamp(std::chrono::milliseconds(ms), times_.minTimeout, times_.maxTimeout);
+  const auto ms = static_cast<std::int64_t>(std::ceil(*smoothedMs + 4 * deviationMs));
+  timeout = std::clamp(std::chrono::milliseconds(ms), min, max);
 }
 
 std::string DescribeError(const ExchangeError& error) {
