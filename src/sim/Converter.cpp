@@ -122,7 +122,7 @@ Packet Converter::Execute(const Packet& request, Clock::time_point now) {
 Status Converter::CheckWritable(std::uint64_t begin, std::uint64_t end) const {
   if (end > flash_.size() || begin > end) return Status::OutOfRange;
   if (begin < updater::kApplicationStart) return Status::Protected;
-  const std::uint64_t sector = options_.protectionAddress / updater::kSectorSize * updater::kSectorSize;
+  const std::uint64_t sector = std::uint64_t{options_.protectionAddress / updater::kSectorSize} * updater::kSectorSize;
   if (begin < sector + updater::kSectorSize && end > sector) return Status::Protected;
   if (!unlocked_) return Status::Locked;
   return Status::Ok;
