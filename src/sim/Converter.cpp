@@ -172,6 +172,9 @@ Packet Converter::ExecuteBoot(const Packet& request, Clock::time_point now) {
         }
       }
       std::copy(request.payload.begin(), request.payload.end(), target);
+      if (options_.stuckBit && *options_.stuckBit >= address && *options_.stuckBit < address + request.payload.size()) {
+        flash_[*options_.stuckBit] &= 0xFE;
+      }
       return ReplyTo(request);
     }
     case Command::Read: {

@@ -91,6 +91,8 @@ int main(int argc, char* argv[]) {
   app.add_option("--restart-ms", restartMs, "Silence while switching between application and boot loader (100)")
       ->check(CLI::Range(0, 60000));
   app.add_flag("--start-in-boot", startInBoot, "Start in the boot loader instead of the application");
+  std::string stuckBit;
+  app.add_option("--stuck-bit", stuckBit, "A faulty flash byte at this address: its lowest bit stays 0");
   app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
   CLI11_PARSE(app, argc, argv);
 
@@ -118,6 +120,14 @@ int main(int argc, char* argv[]) {
   options.protectionWords = *parsedWords;
   options.restartTime = std::chrono::milliseconds(restartMs);
   options.startInBootLoader = startInBoot;
+  if (!stuckBit.empty()) {
+    const auto faulty = kp::ParseNumber(kp::Trim(stuckBit));
+    if (!faulty || *faulty < 0 || static_cast<std::uint32_t>(*faulty) >= kp::updater::kFlashSize) {
+      std::cerr << "gt40318-sim: --stuck-bit takes a flash address below 0x80000\n";
+      return 2;
+    }
+    options.stuckBit = static_cast<std::uint32_t>(*faulty);
+  }
   impairments.delay = std::chrono::milliseconds(delayMs);
 
   auto opened = kp::sim::SimServer::Open(ip, ports, options, impairments);
