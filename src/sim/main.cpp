@@ -49,9 +49,7 @@ std::optional<std::vector<std::uint32_t>> ParseWords(const std::string& text) {
   return words;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
   CLI::App app{"gt40318-sim: a simulated GT40318 converter for Ethernet_Update (UDP on a loopback address)"};
   std::string address = "127.0.0.1";
   kp::sim::Ports ports;
@@ -181,4 +179,15 @@ int main(int argc, char* argv[]) {
               << std::endl;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "gt40318-sim: " << error.what() << '\n';
+    return 1;
+  }
 }
