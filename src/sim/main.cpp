@@ -92,7 +92,12 @@ int Run(int argc, char* argv[]) {
   std::string stuckBit;
   app.add_option("--stuck-bit", stuckBit, "A faulty flash byte at this address: its lowest bit stays 0");
   app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help prints the usage and ends well; a wrong option ends with 2, as the command-line tool does.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
 
   if (!showFile.empty()) {
     const auto flash = ReadFlash(showFile);
