@@ -5,21 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace kp::updater {
 
 std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command command, std::uint32_t address,
                                                    std::span<const std::uint8_t> payload, ExchangeStyle style) {
   using Clock = std::chrono::steady_clock;
-  if (sequence_ == 0) {
-    // Each run starts its numbers at a random place, so a converter that still remembers an earlier run's
-    // last number does not take this run's first requests for stale ones.
-    std::random_device random;
-    sequence_ = static_cast<std::uint32_t>(random()) | 1U;
-  }
   Packet request;
   request.command = command;
-  request.sequence = ++sequence_;
+  request.sequence = NextSequence();
   request.address = address;
   request.payload.assign(payload.begin(), payload.end());
   const auto bytes = EncodePacket(request);
@@ -27,7 +22,7 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
   ++stats_.requests;
 
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (cancel_ && cancel_->load()) return ExchangeError{ExchangeError::Kind::Cancelled};
+    if (Cancelled()) return ExchangeError{ExchangeError::Kind::Cancelled};
     if (attempt > 1) ++stats_.retransmissions;
     Estimator& estimator = style.slow ? slow_ : normal_;
     const std::chrono::milliseconds wait = style.timeout ? *style.timeout : estimator.timeout;
@@ -38,7 +33,7 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) break;
       auto datagram = socket_.Receive(std::min(left, std::chrono::milliseconds(100)));
-      if (cancel_ && cancel_->load()) return ExchangeError{ExchangeError::Kind::Cancelled};
+      if (Cancelled()) return ExchangeError{ExchangeError::Kind::Cancelled};
       if (!datagram) continue;
       auto decoded = DecodePacket(datagram->bytes);
       auto* reply = std::get_if<Packet>(&decoded);
@@ -55,6 +50,45 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
     if (!style.timeout) estimator.BackOff();
   }
   return ExchangeError{ExchangeError::Kind::NoReply, Status::Ok, attempts};
+}
+
+std::uint32_t Link::NextSequence() {
+  if (sequence_ == 0) {
+    // Each run starts its numbers at a random place, so a converter that still remembers an earlier run's
+    // last number does not take this run's first requests for stale ones.
+    std::random_device random;
+    sequence_ = static_cast<std::uint32_t>(random()) | 1U;
+  }
+  return ++sequence_;
+}
+
+std::optional<std::pair<std::size_t, Packet>> Link::HelloAny(std::span<const Endpoint> targets,
+                                                             std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::uint32_t> sequences;
+  for (const Endpoint& target : targets) {
+    Packet hello;
+    hello.sequence = NextSequence();
+    sequences.push_back(hello.sequence);
+    ++stats_.requests;
+    socket_.SendTo(target, EncodePacket(hello));
+  }
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || Cancelled()) return std::nullopt;
+    auto datagram = socket_.Receive(std::min(left, std::chrono::milliseconds(100)));
+    if (!datagram) continue;
+    auto decoded = DecodePacket(datagram->bytes);
+    auto* reply = std::get_if<Packet>(&decoded);
+    for (std::size_t i = 0; reply && i < targets.size(); ++i) {
+      if (datagram->from == targets[i] && reply->reply && reply->command == Command::Hello &&
+          reply->sequence == sequences[i] && reply->status == Status::Ok) {
+        return std::pair(i, std::move(*reply));
+      }
+    }
+    ++stats_.ignoredDatagrams;
+  }
 }
 
 void Link::Estimator::Measure(std::chrono::steady_clock::duration roundTrip) {

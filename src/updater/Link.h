@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "updater/Protocol.h"
@@ -61,6 +62,11 @@ class Link {
   std::variant<Packet, ExchangeError> Exchange(const Endpoint& to, Command command, std::uint32_t address,
                                                std::span<const std::uint8_t> payload, ExchangeStyle style = {});
 
+  // Sends Hello to every target at once and returns the first answer (the target's index and the reply), or
+  // nothing when none came within `timeout`.
+  std::optional<std::pair<std::size_t, Packet>> HelloAny(std::span<const Endpoint> targets,
+                                                         std::chrono::milliseconds timeout);
+
   const LinkStats& Stats() const { return stats_; }
   std::chrono::milliseconds CurrentTimeout() const { return normal_.timeout; }
 
@@ -76,6 +82,9 @@ class Link {
     void Measure(std::chrono::steady_clock::duration roundTrip);
     void BackOff() { timeout = std::min(timeout * 2, max); }
   };
+
+  std::uint32_t NextSequence();
+  bool Cancelled() const { return cancel_ && cancel_->load(); }
 
   UdpSocket& socket_;
   LinkTimes times_;
