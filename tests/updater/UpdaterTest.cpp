@@ -30,6 +30,8 @@ class Recorder : public UpdateObserver {
   void OperationFinished(std::size_t index, bool ok, const std::string& text) override {
     lines.push_back(fmt::format("end {} {} {}", index, ok ? "ok" : "failed", text));
   }
+  void Note(const std::string& text) override { notes.push_back(text); }
+  std::vector<std::string> notes;
   std::vector<std::string> lines;
 };
 
@@ -99,6 +101,24 @@ TEST_F(UpdaterTest, RestartsBeforeAnOperationAndAnotherAddress) {
   ASSERT_NE(at, recorder.lines.end());
   EXPECT_EQ(*(at + 1), "1 starting the application 1");
   EXPECT_EQ(*(at + 2), "1 connecting 1");
+  EXPECT_EQ(At(sim.Stop(), 0x68000, 2048), std::string(2048, '\x11'));
+}
+
+TEST_F(UpdaterTest, TheSecondaryBootPortServesWhenTheBootPortIsSilent) {
+  sim::ConverterOptions options = ServedSim::Quick();
+  options.startInBootLoader = true;
+  ServedSim sim(options);
+  ServedSim silent(ServedSim::Quick(), false);  // a port that takes datagrams and never answers
+  UpdateJob job = test::EmptyJob(sim.Ports());
+  JobOperation op = Operation(sim.Ports(), dir_ / "bank1.bin", 0x68000, true);
+  op.port = silent.Ports().boot;
+  op.portSec = sim.Ports().boot;
+  job.operations = {op};
+  Recorder recorder;
+  const UpdateOutcome outcome = RunUpdate(job, recorder);
+  ASSERT_TRUE(outcome.Succeeded()) << outcome.message;
+  EXPECT_EQ(recorder.notes,
+            std::vector<std::string>{fmt::format("The boot loader answers on its secondary port {}.", op.portSec)});
   EXPECT_EQ(At(sim.Stop(), 0x68000, 2048), std::string(2048, '\x11'));
 }
 
