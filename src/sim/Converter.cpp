@@ -122,7 +122,7 @@ Packet Converter::Execute(const Packet& request, Clock::time_point now) {
 Status Converter::CheckWritable(std::uint64_t begin, std::uint64_t end) const {
   if (end > flash_.size() || begin > end) return Status::OutOfRange;
   if (begin < updater::kApplicationStart) return Status::Protected;
-  const std::uint64_t sector = options_.protectionAddress / updater::kSectorSize * updater::kSectorSize;
+  const std::uint64_t sector = std::uint64_t{options_.protectionAddress / updater::kSectorSize} * updater::kSectorSize;
   if (begin < sector + updater::kSectorSize && end > sector) return Status::Protected;
   if (!unlocked_) return Status::Locked;
   return Status::Ok;
@@ -172,6 +172,9 @@ Packet Converter::ExecuteBoot(const Packet& request, Clock::time_point now) {
         }
       }
       std::copy(request.payload.begin(), request.payload.end(), target);
+      if (options_.stuckBit && *options_.stuckBit >= address && *options_.stuckBit < address + request.payload.size()) {
+        flash_[*options_.stuckBit] &= 0xFE;
+      }
       return ReplyTo(request);
     }
     case Command::Read: {

@@ -26,6 +26,8 @@ struct ConverterOptions {
   std::uint32_t protectionAddress = updater::kProtectionAddress;
   std::chrono::milliseconds restartTime{100};  // silent while switching between application and boot loader
   bool startInBootLoader = false;
+  // A faulty flash byte whose lowest bit stays 0 whatever is written (to show what read-back is for).
+  std::optional<std::uint32_t> stuckBit;
 };
 
 // Size of the protection record at the protection address; the rest of its sector holds status records.

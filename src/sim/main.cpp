@@ -49,9 +49,7 @@ std::optional<std::vector<std::uint32_t>> ParseWords(const std::string& text) {
   return words;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
   CLI::App app{"gt40318-sim: a simulated GT40318 converter for Ethernet_Update (UDP on a loopback address)"};
   std::string address = "127.0.0.1";
   kp::sim::Ports ports;
@@ -91,8 +89,15 @@ int main(int argc, char* argv[]) {
   app.add_option("--restart-ms", restartMs, "Silence while switching between application and boot loader (100)")
       ->check(CLI::Range(0, 60000));
   app.add_flag("--start-in-boot", startInBoot, "Start in the boot loader instead of the application");
+  std::string stuckBit;
+  app.add_option("--stuck-bit", stuckBit, "A faulty flash byte at this address: its lowest bit stays 0");
   app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help prints the usage and ends well; a wrong option ends with 2, as the command-line tool does.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
 
   if (!showFile.empty()) {
     const auto flash = ReadFlash(showFile);
@@ -118,6 +123,14 @@ int main(int argc, char* argv[]) {
   options.protectionWords = *parsedWords;
   options.restartTime = std::chrono::milliseconds(restartMs);
   options.startInBootLoader = startInBoot;
+  if (!stuckBit.empty()) {
+    const auto faulty = kp::ParseNumber(kp::Trim(stuckBit));
+    if (!faulty || *faulty < 0 || static_cast<std::uint32_t>(*faulty) >= kp::updater::kFlashSize) {
+      std::cerr << "gt40318-sim: --stuck-bit takes a flash address below 0x80000\n";
+      return 2;
+    }
+    options.stuckBit = static_cast<std::uint32_t>(*faulty);
+  }
   impairments.delay = std::chrono::milliseconds(delayMs);
 
   auto opened = kp::sim::SimServer::Open(ip, ports, options, impairments);
@@ -171,4 +184,15 @@ int main(int argc, char* argv[]) {
               << std::endl;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "gt40318-sim: " << error.what() << '\n';
+    return 1;
+  }
 }

@@ -4,12 +4,14 @@
 // the measured round trip (smoothed round trip plus four deviations, doubled after every time-out, only
 // first attempts measured), so a converter on a fast link is served quickly and a slow one is not flooded.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "updater/Protocol.h"
@@ -21,7 +23,8 @@ struct LinkTimes {
   std::chrono::milliseconds initialTimeout{200};
   std::chrono::milliseconds minTimeout{20};
   std::chrono::milliseconds maxTimeout{1000};
-  // Erase and the status record wait for the flash: never less than this.
+  // Erase and the status record wait for the flash: their time-out is measured apart, starts here and
+  // backs off to four times this.
   std::chrono::milliseconds slowTimeout{1000};
   int attempts = 10;
 };
@@ -48,26 +51,47 @@ struct ExchangeStyle {
 class Link {
  public:
   Link(UdpSocket& socket, LinkTimes times, const std::atomic<bool>* cancel = nullptr)
-      : socket_(socket), times_(times), cancel_(cancel), timeout_(times.initialTimeout) {}
+      : socket_(socket),
+        times_(times),
+        cancel_(cancel),
+        normal_{times.initialTimeout, times.minTimeout, times.maxTimeout, std::nullopt, 0},
+        slow_{times.slowTimeout, times.minTimeout, times.slowTimeout * 4, std::nullopt, 0} {}
 
   // Sends the request to `to` and returns its reply (same command and sequence number, from `to`), or why
   // none came. A reply with a status other than Ok is an error of kind Refused.
   std::variant<Packet, ExchangeError> Exchange(const Endpoint& to, Command command, std::uint32_t address,
                                                std::span<const std::uint8_t> payload, ExchangeStyle style = {});
 
+  // Sends Hello to every target at once and returns the first answer (the target's index and the reply), or
+  // nothing when none came within `timeout`.
+  std::optional<std::pair<std::size_t, Packet>> HelloAny(std::span<const Endpoint> targets,
+                                                         std::chrono::milliseconds timeout);
+
   const LinkStats& Stats() const { return stats_; }
-  std::chrono::milliseconds CurrentTimeout() const { return timeout_; }
+  std::chrono::milliseconds CurrentTimeout() const { return normal_.timeout; }
 
  private:
-  void Measure(std::chrono::steady_clock::duration roundTrip);
+  // One adaptive time-out: smoothed round trip plus four deviations, within [min, max].
+  struct Estimator {
+    std::chrono::milliseconds timeout;
+    std::chrono::milliseconds min;
+    std::chrono::milliseconds max;
+    std::optional<double> smoothedMs;
+    double deviationMs = 0;
+
+    void Measure(std::chrono::steady_clock::duration roundTrip);
+    void BackOff() { timeout = std::min(timeout * 2, max); }
+  };
+
+  std::uint32_t NextSequence();
+  bool Cancelled() const { return cancel_ && cancel_->load(); }
 
   UdpSocket& socket_;
   LinkTimes times_;
   const std::atomic<bool>* cancel_;
   std::uint32_t sequence_ = 0;
-  std::chrono::milliseconds timeout_;
-  std::optional<double> smoothedMs_;
-  double deviationMs_ = 0;
+  Estimator normal_;
+  Estimator slow_;
   LinkStats stats_;
 };
 

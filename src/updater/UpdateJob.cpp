@@ -176,7 +176,8 @@ std::variant<UpdateJob, std::string> ReadUpdateJob(const std::filesystem::path& 
   if (!std::filesystem::is_regular_file(file, error)) return fmt::format("The job file {} is missing.", file.string());
   // A job file is a few kilobytes; anything far larger is not one and is not read into memory.
   const auto size = std::filesystem::file_size(file, error);
-  if (!error && size > 1024 * 1024) return fmt::format("The job file {} is too large to be a job file.", file.string());
+  if (!error && size > std::uintmax_t{1024} * 1024)
+    return fmt::format("The job file {} is too large to be a job file.", file.string());
   const auto bytes = ReadWholeFile(file);
   if (!bytes) return fmt::format("The job file {} cannot be read.", file.string());
   auto job = ParseUpdateJob(*bytes);

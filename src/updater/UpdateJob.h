@@ -64,7 +64,7 @@ std::filesystem::path ResolveJobPath(const std::filesystem::path& named);
 
 // Replaces the job's ports (Application_Port, Boot_Port, Boot_Port_Sec and every operation's Ope_Port and
 // Ope_Port_Sec) by "APP,BOOT,BOOTSEC", e.g. "10000,2008,2007"; an error text when the text is not that.
-std::optional<std::string> OverridePorts(UpdateJob& job, std::string_view ports);
+std::optional<std::string> OverridePorts(UpdateJob& job, std::string_view text);
 
 // "Firmware", "Bank 2" or "Bank 1" by the operation's start address, else "Image at 0x...".
 std::string OperationName(const JobOperation& operation);

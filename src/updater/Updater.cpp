@@ -135,27 +135,31 @@ class Session {
 
   // Asks `to` who it is with one probe.
   std::optional<HelloInfo> Probe(const Endpoint& to) {
-    const auto reply = link_.Exchange(to, Command::Hello, 0, {}, {1, settings_.probeTimeout, false});
-    if (const auto* packet = std::get_if<Packet>(&reply)) return DecodeHelloInfo(packet->payload);
+    const Endpoint target[] = {to};
+    const auto answer = link_.HelloAny(target, settings_.probeTimeout);
+    if (answer) return DecodeHelloInfo(answer->second.payload);
     return std::nullopt;
   }
 
-  // The boot loader on the boot port or the secondary boot port. `restarting`: the converter is coming up,
-  // so the boot port's silence says nothing about the port itself.
-  bool FindBootLoader(bool restarting = false) {
-    for (const std::uint16_t port : {bootPort_, bootPortSec_}) {
-      const auto info = Probe({ip_, port});
-      if (info && info->mode == Mode::BootLoader) {
-        if (!restarting && port != bootPort_ && activeBootPort_ != port) {
-          observer_.Note(fmt::format("The boot loader answers on its secondary port {}.", port));
-        }
-        activeBootPort_ = port;
-        geometry_ = *info;
-        mode_ = Mode::BootLoader;
-        return true;
-      }
+  // Takes a Hello reply from `port` as the boot loader's, when it is one.
+  bool BootLoaderAnswered(std::uint16_t port, const Packet& reply, bool restarting) {
+    const auto info = DecodeHelloInfo(reply.payload);
+    if (!info || info->mode != Mode::BootLoader) return false;
+    if (!restarting && port != bootPort_ && activeBootPort_ != port) {
+      observer_.Note(fmt::format("The boot loader answers on its secondary port {}.", port));
     }
-    return false;
+    activeBootPort_ = port;
+    geometry_ = *info;
+    mode_ = Mode::BootLoader;
+    return true;
+  }
+
+  // Asks both boot ports at once whether the boot loader runs. `restarting`: the converter is coming up, so
+  // which port answers first says nothing about the ports themselves.
+  bool FindBootLoader(bool restarting = false) {
+    const Endpoint ports[] = {{ip_, bootPort_}, {ip_, bootPortSec_}};
+    const auto answer = link_.HelloAny(ports, settings_.probeTimeout);
+    return answer && BootLoaderAnswered(ports[answer->first].port, answer->second, restarting);
   }
 
   std::optional<Failure> EnterBootLoader() {
@@ -163,20 +167,33 @@ class Session {
     observer_.StepProgress(index_, Step::Connect, 0, 1);
     unlocked_ = false;
     bool restarting = false;
-    for (int round = 0; round < settings_.connectRounds && !restarting; ++round) {
+    // Who answers: the boot loader on one of its ports, or the application.
+    const Endpoint ports[] = {{ip_, bootPort_}, {ip_, bootPortSec_}, App()};
+    for (int round = 0; round < settings_.connectRounds && !restarting && mode_ != Mode::BootLoader; ++round) {
       if (Cancelled()) return CancelledFailure();
-      if (FindBootLoader()) break;
-      const auto reply = link_.Exchange(App(), Command::GoToBoot, 0, {}, {1, settings_.probeTimeout, false});
-      if (std::holds_alternative<Packet>(reply)) {
-        observer_.Note("The application is restarting the converter into its boot loader.");
-        restarting = true;
+      const auto answer = link_.HelloAny(ports, settings_.probeTimeout);
+      if (!answer) continue;
+      if (answer->first < 2) {
+        BootLoaderAnswered(ports[answer->first].port, answer->second, false);
+        continue;
       }
+      const auto info = DecodeHelloInfo(answer->second.payload);
+      if (!info || info->mode != Mode::Application) continue;
+      // The application restarts the converter into its boot loader. Also when every acknowledgement was
+      // lost: the boot loader answering is the proof, and waiting for it below is bounded.
+      const auto reply = link_.Exchange(App(), Command::GoToBoot, 0, {});
+      if (const auto* error = std::get_if<ExchangeError>(&reply);
+          error && error->kind != ExchangeError::Kind::NoReply) {
+        return ExchangeFailure("to start the boot loader", 0, *error);
+      }
+      observer_.Note("The application is restarting the converter into its boot loader.");
+      restarting = true;
     }
     if (mode_ != Mode::BootLoader && !restarting) {
       return Failure{fmt::format("{}: the converter at {} does not answer (application port {}, boot ports {} and {}).",
                                  name_, FormatIp(ip_), job_.applicationPort, bootPort_, bootPortSec_)};
     }
-    if (restarting) {
+    if (mode_ != Mode::BootLoader) {
       const auto deadline = Clock::now() + settings_.restartTimeout;
       while (!FindBootLoader(true)) {
         if (Cancelled()) return CancelledFailure();

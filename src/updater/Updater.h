@@ -44,8 +44,8 @@ class UpdateObserver {
 
 struct UpdateSettings {
   LinkTimes times;
-  std::chrono::milliseconds probeTimeout{250};      // per Hello or GoToBoot while looking for the converter
-  int connectRounds = 5;                            // rounds of boot port, secondary boot port, application port
+  std::chrono::milliseconds probeTimeout{250};  // per round of Hello while looking for the converter
+  int connectRounds = 8;  // rounds of Hello to the boot port, the secondary boot port and the application port
   std::chrono::milliseconds restartTimeout{10000};  // for the boot loader or the application to come up
   std::size_t blockSize = kMaxPayload;              // bytes per Write and Read
   std::uint32_t sectorsPerErase = 16;               // sectors per Erase request

@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     UpdateWindow window(job, job.title.empty() ? "Ethernet Update" : job.title, problem);
     window.show();
     if (problem.empty()) window.Start({});
-    application.exec();
+    QApplication::exec();
     return window.ExitCode();
   }
 

@@ -161,6 +161,38 @@ TEST_F(EndToEnd, MissingFilesFailBeforeTheConverterIsTouched) {
   EXPECT_EQ(At(sim.Flash(), 0x8000, 16), std::string(16, '\xFF'));  // nothing was written
 }
 
+TEST_F(EndToEnd, TheUpdaterReadsTheJobBesideItselfWithoutArguments) {
+  // The configurator starts the updater from its program folder without arguments.
+  const fs::path programDir = dir_ / "program";
+  fs::create_directories(programDir);
+  fs::copy_file(BinDir() / "Ethernet_Update", programDir / "Ethernet_Update");
+  WriteFile(programDir / "Ethernet_Update.xml", JobXml("127.0.0.1", master_, project_, {false, false, true, true}));
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run =
+      RunProcess(fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
+                             "KP_UPDATE_PORTS='{}' '{}' 2>&1",
+                             sim.Ports(), (programDir / "Ethernet_Update").string()));
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("[2/2] Bank 1: "), std::string::npos) << run.out;
+}
+
+TEST_F(EndToEnd, TheSimulatorReportsATakenPortAndABadDump) {
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const std::string app = sim.Ports().substr(0, sim.Ports().find(','));
+  const std::string sim2 = (BinDir() / "gt40318-sim").string();
+  CliResult run = RunProcess(fmt::format("'{}' --app-port {} --boot-port 0 --boot-port-sec 0 2>&1", sim2, app));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("cannot use 127.0.0.1:" + app), std::string::npos) << run.out;
+  WriteFile(dir_ / "short.bin", "not a flash");
+  run = RunProcess(fmt::format("'{}' --show '{}' 2>&1", sim2, (dir_ / "short.bin").string()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("Not a flash image: 11 bytes"), std::string::npos) << run.out;
+  run = RunProcess(fmt::format("'{}' --show '{}' 2>&1", sim2, (dir_ / "none.bin").string()));
+  EXPECT_EQ(run.code, 2);
+}
+
 TEST_F(EndToEnd, ARefusedUnlockIsAFailure) {
   WriteJob();
   SimProcess sim(dir_.Path(), {"--protection-words", "0x208,0x209"});

@@ -9,60 +9,19 @@
 #include <atomic>
 #include <thread>
 
-#include "sim/SimServer.h"
 #include "support/TempDir.h"
+#include "updater/ServedSim.h"
 #include "updater/ui/UpdateWindow.h"
 
 namespace kp::updater {
 namespace {
 
-// The simulator serving on a helper thread while a test runs.
-class ServedSim {
- public:
-  explicit ServedSim(bool serve = true) {
-    sim::ConverterOptions options;
-    options.restartTime = std::chrono::milliseconds(0);
-    auto opened = sim::SimServer::Open({127, 0, 0, 1}, {0, 0, 0}, options, {});
-    server_.emplace(std::move(std::get<sim::SimServer>(opened)));
-    if (serve) thread_ = std::thread([this] { server_->Serve(stop_); });
-  }
-  ~ServedSim() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-  ServedSim(const ServedSim&) = delete;
-  ServedSim& operator=(const ServedSim&) = delete;
-
-  sim::Ports Ports() const { return server_->BoundPorts(); }
-
- private:
-  std::optional<sim::SimServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 UpdateJob JobFor(const test::TempDir& dir, const sim::Ports& ports) {
   test::WriteFile(dir / "bank2.bin", std::string(10240, '\x22'));
   test::WriteFile(dir / "bank1.bin", std::string(2048, '\x11'));
-  UpdateJob job;
-  job.ipAddress = {127, 0, 0, 1};
-  job.ipText = "127.0.0.1";
-  job.applicationPort = ports.application;
-  job.bootPort = ports.boot;
-  job.bootPortSec = ports.bootSec;
-  job.protectionAddress = 0x78000;
-  job.protectionWords = {0x108, 0x109};
-  for (const auto& [file, start, app] : {std::tuple{"bank2.bin", 0x59800U, false}, {"bank1.bin", 0x68000U, true}}) {
-    JobOperation op;
-    op.port = ports.boot;
-    op.portSec = ports.bootSec;
-    op.fileName = dir / file;
-    op.startAddress = start;
-    op.bankType = 2;
-    op.readBack = true;
-    op.goToAppAfter = app;
-    job.operations.push_back(op);
-  }
+  UpdateJob job = test::EmptyJob(ports);
+  job.operations = {test::Operation(ports, dir / "bank2.bin", 0x59800, false),
+                    test::Operation(ports, dir / "bank1.bin", 0x68000, true)};
   return job;
 }
 
@@ -76,7 +35,7 @@ void WaitUntilFinished(const UpdateWindow& window) {
 
 TEST(UpdateWindow, ShowsEveryOperationAndASuccessInGreen) {
   test::TempDir dir;
-  ServedSim sim;
+  test::ServedSim sim;
   UpdateWindow window(JobFor(dir, sim.Ports()), "Quorvane - KP40318 Ethernet Update");
   EXPECT_EQ(window.windowTitle(), "Quorvane - KP40318 Ethernet Update");
   ASSERT_EQ(window.rows.size(), 2U);
@@ -98,7 +57,7 @@ TEST(UpdateWindow, ShowsEveryOperationAndASuccessInGreen) {
 
 TEST(UpdateWindow, AnAbsentConverterIsAFailureInRed) {
   test::TempDir dir;
-  ServedSim silent(false);  // its ports are taken, but nothing answers
+  test::ServedSim silent(test::ServedSim::Quick(), false);  // its ports are taken, but nothing answers
   UpdateWindow window(JobFor(dir, silent.Ports()), "");
   UpdateSettings quick;
   quick.probeTimeout = std::chrono::milliseconds(20);
@@ -116,7 +75,7 @@ TEST(UpdateWindow, AnAbsentConverterIsAFailureInRed) {
 
 TEST(UpdateWindow, CancelStopsTheWorkAndSaysSo) {
   test::TempDir dir;
-  ServedSim silent(false);
+  test::ServedSim silent(test::ServedSim::Quick(), false);
   UpdateWindow window(JobFor(dir, silent.Ports()), "");
   window.Start({});
   window.Btn_Close->click();
