@@ -19,8 +19,9 @@ Bytes Slice(std::span<const std::uint8_t> image, std::size_t from, std::size_t c
 }
 
 const Bytes kResetBacnetEntry = [] {
-  Bytes entry(44, 0);
-  entry.insert(entry.end(), {0x00, 0x00, 0x80, 0x3F});
+  Bytes entry(48, 0);
+  entry[46] = 0x80;  // the last field is the float 1.0, little-endian
+  entry[47] = 0x3F;
   return entry;
 }();
 
