@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "app/IpAddress.h"
+#include "update/JobFile.h"
 
 namespace kp::updater {
 
-inline constexpr const char* kJobFileName = "Ethernet_Update.xml";
+using kp::kJobFileName;
 
 // One Operation element: one file written to one flash address.
 struct JobOperation {
