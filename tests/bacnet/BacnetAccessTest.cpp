@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bacnet/BacnetAccess.h"
+#include "bacnet/BacnetFixtures.h"
 #include "lang/TextTable.h"
 #include "params/ParGen.h"
 #include "support/TempDir.h"
@@ -10,47 +11,8 @@ namespace {
 
 using R = BacnetReadColumn;
 using W = BacnetWriteColumn;
-using Cells = std::vector<std::string>;
-
-// A valid enabled read row: the Present Value of Analog Input 3 of 192.168.1.20, four bytes at position 0.
-const Cells kRead = {
-    "Y", "192.168.1.20", "Analog Input", "3", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0",
-    "0", "Temp - Room 1"};
-// A valid enabled write row: the Present Value of Analog Output 7, a Real of four bytes at position 4.
-const Cells kWrite = {"Y",
-                      "192.168.1.20",
-                      "Analog Output",
-                      "Real",
-                      "7",
-                      "Present Value (85)",
-                      "0",
-                      "4",
-                      "N",
-                      "",
-                      "",
-                      "",
-                      "N",
-                      "N",
-                      "",
-                      "0",
-                      "4",
-                      "0",
-                      "Valve"};
-
-void SetRow(PointTable& table, std::size_t row, const Cells& cells) {
-  for (std::size_t c = 0; c < cells.size(); ++c) table.SetCell(row, c, cells[c]);
-}
-
-Cells RowOf(const PointTable& table, std::size_t row) {
-  Cells cells;
-  for (std::size_t c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(row, c));
-  return cells;
-}
-
-Cells With(Cells cells, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
-  for (const auto& [column, text] : changes) cells[column] = text;
-  return cells;
-}
+const Cells& kRead = kBacnetReadRow;
+const Cells& kWrite = kBacnetWriteRow;
 
 std::vector<std::string> Attributes(const TableSchema& schema) {
   std::vector<std::string> names;

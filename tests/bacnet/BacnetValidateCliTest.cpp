@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bacnet/BacnetAccess.h"
+#include "bacnet/BacnetFixtures.h"
 #include "params/ParGen.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
@@ -14,30 +15,8 @@ using W = BacnetWriteColumn;
 class BacnetValidateCli : public testing::Test {
  protected:
   void SetUp() override {
-    const std::vector<std::string> read = {
-        "Y", "192.168.1.20", "Analog Input", "3", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0", "0",
-        "m"};
-    const std::vector<std::string> write = {"Y",
-                                            "192.168.1.20",
-                                            "Analog Output",
-                                            "Real",
-                                            "7",
-                                            "Present Value (85)",
-                                            "0",
-                                            "4",
-                                            "N",
-                                            "",
-                                            "",
-                                            "",
-                                            "N",
-                                            "N",
-                                            "",
-                                            "0",
-                                            "4",
-                                            "0",
-                                            "m"};
-    for (std::size_t c = 0; c < read.size(); ++c) tables.read.SetCell(0, c, read[c]);
-    for (std::size_t c = 0; c < write.size(); ++c) tables.write.SetCell(0, c, write[c]);
+    SetRow(tables.read, 0, kBacnetReadRow);
+    SetRow(tables.write, 0, kBacnetWriteRow);
   }
   CliResult Validate() {
     EXPECT_EQ(SaveBacnetAccess(dir / "BACnet_Master_Access.xml", tables), std::nullopt);

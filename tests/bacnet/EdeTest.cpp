@@ -1,3 +1,4 @@
+#include "bacnet/BacnetFixtures.h"
 #include "bacnet/Ede.h"
 
 #include <gtest/gtest.h>
@@ -91,18 +92,7 @@ TEST(EdeDataStart, Rules) {
   }
 }
 
-const std::string kHeader =
-    "# Proposal_Engineering-Data-Exchange - B.I.G.-EU;;;;;;;;;;;;;;;\n"
-    "PROJECT_NAME;Sample;;;;;;;;;;;;;;\n"
-    "VERSION_OF_REFERENCEFILE;1;;;;;;;;;;;;;;\n"
-    "TIMESTAMP_OF_LAST_CHANGE;19.12.2025;;;;;;;;;;;;;;\n"
-    "AUTHOR_OF_LAST_CHANGE;Tester;;;;;;;;;;;;;;\n"
-    "VERSION_OF_LAYOUT;2.2;;;;;;;;;;;;;;\n"
-    "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;optional;optional;optional;"
-    "optional;optional;optional;optional;optional\n"
-    "# keyname;device obj.-instance;object-name;object-type;object-instance;description;present-value-default;"
-    "min-present-value;max-present-value;settable;supports COV;hi-limit;low-limit;state-text-reference;"
-    "unit-code;vendor-specific-address\n";
+const std::string& kHeader = kEdeHeader;
 
 // A data line from the columns that matter here.
 std::string Line(const std::string& name, const std::string& type, const std::string& instance,

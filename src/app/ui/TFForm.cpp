@@ -1,5 +1,7 @@
 #include "app/ui/TFForm.h"
 
+#include <QPushButton>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,6 +43,14 @@ TFForm::TFForm(AppState& app, Dialogs& dialogs, QWidget* parent) : QDialog(paren
 void TFForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
+}
+
+QPushButton* TFForm::PanelButton(const char* name, int left) const {
+  auto* button = new QPushButton(buttons_);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(left, 6, 110, 28);
+  button->setAutoDefault(false);
+  return button;
 }
 
 }  // namespace kp

@@ -6,6 +6,7 @@
 #include "app/ui/Dialogs.h"
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace kp {
@@ -33,6 +34,9 @@ class TFForm : public QDialog {
   // The title area, the body for the window's own controls and the bottom panel for its buttons.
   QWidget* Body() const { return body_; }
   QWidget* ButtonPanel() const { return buttons_; }
+  // A button of the bottom panel, 110 x 28 pixels at `left`; it never takes Enter as the window's default
+  // button (Enter belongs to the grids and fields).
+  QPushButton* PanelButton(const char* name, int left) const;
   const std::string& Text(std::int32_t index) const { return app_.Text(index); }
   QString QText(std::int32_t index) const { return Q(app_.Text(index)); }
 

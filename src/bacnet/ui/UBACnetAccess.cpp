@@ -53,18 +53,11 @@ TFBACnetAccess::TFBACnetAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   ACG_BACnet_Read->SetCellHint([this](std::size_t row, std::size_t column) { return Str_Hint_Read(row, column); });
   ACG_BACnet_Write->SetCellHint([this](std::size_t row, std::size_t column) { return Str_Hint_Write(row, column); });
 
-  const auto button = [this](const char* name, int left) {
-    auto* b = new QPushButton(ButtonPanel());
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, 6, 110, 28);
-    b->setAutoDefault(false);
-    return b;
-  };
-  Btn_OK = button("Btn_OK", 16);
-  Btn_Cancel = button("Btn_Cancel", 134);
-  Btn_DelRow = button("Btn_DelRow", 252);
-  Btn_InsRow = button("Btn_InsRow", 370);
-  Btn_Import_CSV = button("Btn_Import_CSV", 488);
+  Btn_OK = PanelButton("Btn_OK", 16);
+  Btn_Cancel = PanelButton("Btn_Cancel", 134);
+  Btn_DelRow = PanelButton("Btn_DelRow", 252);
+  Btn_InsRow = PanelButton("Btn_InsRow", 370);
+  Btn_Import_CSV = PanelButton("Btn_Import_CSV", 488);
   connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CancelClick);
   connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);

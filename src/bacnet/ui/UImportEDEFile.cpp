@@ -149,17 +149,10 @@ TFImportEDEFile::TFImportEDEFile(AppState& app, Dialogs& dialogs, QWidget* paren
   for (int c = 0; c < EdeGridColumn::Count; ++c) ACG_EDE_Var->setColumnWidth(c, widths[c]);
   layout->addWidget(ACG_EDE_Var);
 
-  const auto button = [this](const char* name, int left) {
-    auto* b = new QPushButton(ButtonPanel());
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, 6, 110, 28);
-    b->setAutoDefault(false);
-    return b;
-  };
-  Btn_OK = button("Btn_OK", 16);
-  Btn_Cancel = button("Btn_Cancel", 134);
-  Btn_SelectAll = button("Btn_SelectAll", 252);
-  Btn_UnselectAll = button("Btn_UnselectAll", 370);
+  Btn_OK = PanelButton("Btn_OK", 16);
+  Btn_Cancel = PanelButton("Btn_Cancel", 134);
+  Btn_SelectAll = PanelButton("Btn_SelectAll", 252);
+  Btn_UnselectAll = PanelButton("Btn_UnselectAll", 370);
   // Fixed captions, not taken from the text table.
   Btn_SelectAll->setText(QStringLiteral("Select All"));
   Btn_UnselectAll->setText(QStringLiteral("Unselect All"));

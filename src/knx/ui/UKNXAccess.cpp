@@ -22,19 +22,12 @@ TFKNXAccess::TFKNXAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   ACG_KNX_in_Write->setObjectName(QStringLiteral("ACG_KNX_in_Write"));
   layout->addWidget(ACG_KNX_in_Write);
 
-  const auto button = [this](const char* name, int left) {
-    auto* b = new QPushButton(ButtonPanel());
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, 6, 110, 28);
-    b->setAutoDefault(false);
-    return b;
-  };
-  Btn_OK = button("Btn_OK", 16);
-  Btn_Cancel = button("Btn_Cancel", 134);
-  Btn_DelRow = button("Btn_DelRow", 252);
-  Btn_InsRow = button("Btn_InsRow", 370);
-  Btn_CopyRow = button("Btn_CopyRow", 488);
-  Btn_PasteRow = button("Btn_PasteRow", 606);
+  Btn_OK = PanelButton("Btn_OK", 16);
+  Btn_Cancel = PanelButton("Btn_Cancel", 134);
+  Btn_DelRow = PanelButton("Btn_DelRow", 252);
+  Btn_InsRow = PanelButton("Btn_InsRow", 370);
+  Btn_CopyRow = PanelButton("Btn_CopyRow", 488);
+  Btn_PasteRow = PanelButton("Btn_PasteRow", 606);
   Btn_CopyRow->setText(QStringLiteral("Copy Row"));
   Btn_PasteRow->setText(QStringLiteral("Paste Row"));
   connect(Btn_OK, &QPushButton::clicked, this, &TFKNXAccess::Btn_OKClick);

@@ -11,6 +11,7 @@
 #include "app/ui/MainWindowFixture.h"
 #include "app/ui/PointGrid.h"
 #include "bacnet/BacnetAccess.h"
+#include "bacnet/BacnetFixtures.h"
 #include "bacnet/ui/UBACnetAccess.h"
 #include "bacnet/ui/UImportEDEFile.h"
 #include "knx/ui/UKNXAccess.h"
@@ -21,45 +22,8 @@ namespace {
 
 using R = BacnetReadColumn;
 using W = BacnetWriteColumn;
-using Cells = std::vector<std::string>;
-
-const Cells kRead = {
-    "Y", "192.168.1.20", "Analog Input", "3", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0",
-    "0", "Temp - Room 1"};
-const Cells kWrite = {"Y",
-                      "192.168.1.20",
-                      "Analog Output",
-                      "Real",
-                      "7",
-                      "Present Value (85)",
-                      "0",
-                      "4",
-                      "N",
-                      "",
-                      "",
-                      "",
-                      "N",
-                      "N",
-                      "",
-                      "0",
-                      "4",
-                      "0",
-                      "Valve"};
-
-Cells With(Cells cells, std::initializer_list<std::pair<std::size_t, const char*>> changes) {
-  for (const auto& [column, text] : changes) cells[column] = text;
-  return cells;
-}
-
-void SetRow(PointTable& table, std::size_t row, const Cells& cells) {
-  for (std::size_t c = 0; c < cells.size(); ++c) table.SetCell(row, c, cells[c]);
-}
-
-Cells RowOf(const PointTable& table, std::size_t row) {
-  Cells cells;
-  for (std::size_t c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.Cell(row, c));
-  return cells;
-}
+const Cells& kRead = kBacnetReadRow;
+const Cells& kWrite = kBacnetWriteRow;
 
 std::vector<std::string> Headers(PointGrid& grid) {
   std::vector<std::string> headers;
@@ -356,19 +320,6 @@ TEST_F(BacnetAccessWindow, AFileThatCannotBeLoadedIsReportedAndReplacedOnlyWhenT
 }
 
 // ---- Import EDE -------------------------------------------------------------------------------------------
-
-const std::string kEdeHeader =
-    "# Engineering-Data-Exchange;;;;;;;;;;;;;;;\n"
-    "PROJECT_NAME;Plant;;;;;;;;;;;;;;\n"
-    "VERSION_OF_REFERENCEFILE;1;;;;;;;;;;;;;;\n"
-    "TIMESTAMP_OF_LAST_CHANGE;19.12.2025;;;;;;;;;;;;;;\n"
-    "AUTHOR_OF_LAST_CHANGE;Tester;;;;;;;;;;;;;;\n"
-    "VERSION_OF_LAYOUT;2.2;;;;;;;;;;;;;;\n"
-    "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;optional;optional;optional;"
-    "optional;optional;optional;optional;optional\n"
-    "# keyname;device obj.-instance;object-name;object-type;object-instance;description;present-value-default;"
-    "min-present-value;max-present-value;settable;supports COV;hi-limit;low-limit;state-text-reference;"
-    "unit-code;vendor-specific-address\n";
 
 // An Analog Input, a Binary Input and an Analog Output (commandable by its type, so marked for writing too).
 const std::string kEde = kEdeHeader +

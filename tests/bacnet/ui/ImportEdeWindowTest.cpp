@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "app/AppState.h"
+#include "bacnet/BacnetFixtures.h"
 #include "bacnet/ui/UImportEDEFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -18,18 +19,7 @@ namespace {
 
 using G = EdeGridColumn;
 
-const std::string kHeader =
-    "# Engineering-Data-Exchange;;;;;;;;;;;;;;;\n"
-    "PROJECT_NAME;Plant;;;;;;;;;;;;;;\n"
-    "VERSION_OF_REFERENCEFILE;1;;;;;;;;;;;;;;\n"
-    "TIMESTAMP_OF_LAST_CHANGE;19.12.2025;;;;;;;;;;;;;;\n"
-    "AUTHOR_OF_LAST_CHANGE;Tester;;;;;;;;;;;;;;\n"
-    "VERSION_OF_LAYOUT;2.2;;;;;;;;;;;;;;\n"
-    "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;optional;optional;optional;"
-    "optional;optional;optional;optional;optional\n"
-    "# keyname;device obj.-instance;object-name;object-type;object-instance;description;present-value-default;"
-    "min-present-value;max-present-value;settable;supports COV;hi-limit;low-limit;state-text-reference;"
-    "unit-code;vendor-specific-address\n";
+const std::string& kHeader = kEdeHeader;
 
 // Rows 1 to 3: an Analog Input (read only), an Analog Output (commandable by its type), a Binary Input.
 const std::string kThreeObjects = kHeader +
