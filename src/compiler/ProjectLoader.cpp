@@ -9,6 +9,7 @@
 
 #include "app/AtomicFile.h"
 #include "app/NumberRule.h"
+#include "bacnet/BacnetAccess.h"
 #include "compiler/ValueCodes.h"
 
 namespace kp {
@@ -34,8 +35,8 @@ std::optional<CompileError> OpenXml(const std::filesystem::path& path, pugi::xml
 }
 
 // A section of a point-table file, looked up among the root's children.
-std::optional<CompileError> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc, const char* name,
-                                     pugi::xml_node& section) {
+std::optional<CompileError> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc,
+                                        const char* name, pugi::xml_node& section) {
   section = doc.document_element().child(name);
   if (!section) return CompileError{path, {}, 0, 0, fmt::format("the section {} is missing", name)};
   return std::nullopt;
@@ -80,31 +81,8 @@ std::uint32_t U32(std::int32_t value) { return static_cast<std::uint32_t>(value)
 std::uint16_t U16(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 std::uint8_t U8(std::int32_t value) { return static_cast<std::uint8_t>(value); }
 
-// The attributes of the BACnet write table in file order; read rows have the same names without Data_Type,
-// Priority, OnChange and OnTimer.
-namespace bacnet_column {
-enum Column : std::size_t {
-  Enable,
-  Address,
-  ObjectType,
-  DataType,
-  Instance,
-  Property,
-  Priority,
-  NumByte,
-  EnableDestination,
-  DestinationNetwork,
-  DestinationLength,
-  DestinationAddress,
-  OnChange,
-  OnTimer,
-  PollTime,
-  MaxError,
-  Position,
-  StartBit,
-  Mnemonic,
-};
-}  // namespace bacnet_column
+// The attributes of the BACnet write table in file order, indexed by the table's own columns; read rows have
+// the same names without Data_Type, Priority, OnChange and OnTimer.
 constexpr std::array<const char*, 19> kBacnetAttributes = {"Enable",
                                                            "IP_Address_Slave_ID",
                                                            "Object_Type",
@@ -124,37 +102,39 @@ constexpr std::array<const char*, 19> kBacnetAttributes = {"Enable",
                                                            "Position",
                                                            "StartBit",
                                                            "Mnemonic"};
+static_assert(kBacnetAttributes.size() == BacnetWriteColumn::Count);
 using BacnetRow = RowValues<kBacnetAttributes.size()>;
 
 void FillBacnetEntry(const BacnetRow& row, bool writeRow, BankType bankType, CompilerState& state,
                      BacnetPointEntry& entry) {
-  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(bacnet_column::Address), bankType);
+  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(BacnetWriteColumn::Address), bankType);
   entry.BacnetService = writeRow ? kBacnetWriteProperty : kBacnetReadProperty;
-  entry.BacnetDataType = writeRow ? U8(BacnetDataTypeCode(row.Text(bacnet_column::DataType))) : 0;
-  entry.BacnetPriority = writeRow ? U8(row.Number(bacnet_column::Priority, 0)) : 0;
-  entry.BacnetByteCount = U8(row.Number(bacnet_column::NumByte, 0));
+  entry.BacnetDataType = writeRow ? U8(BacnetDataTypeCode(row.Text(BacnetWriteColumn::DataType))) : 0;
+  entry.BacnetPriority = writeRow ? U8(row.Number(BacnetWriteColumn::Priority, 0)) : 0;
+  entry.BacnetByteCount = U8(row.Number(BacnetWriteColumn::NumByte, 0));
   entry.BacnetFlags = bankType == 0   ? kBacnetTypeIp
                       : bankType == 1 ? kBacnetTypeMstp
                       : bankType == 2 ? kBacnetType2
                                       : 0;
-  if (writeRow && row.TrimmedIs(bacnet_column::OnChange, "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
-  entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(bacnet_column::Property)));
-  entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(bacnet_column::ObjectType)));
-  entry.BacnetMaxError = U16(row.Number(bacnet_column::MaxError, 0));
-  entry.BacnetPosition = U16(row.Number(bacnet_column::Position, 0));
-  entry.BacnetStartBit = U8(row.Number(bacnet_column::StartBit, 0));
+  if (writeRow && row.TrimmedIs(BacnetWriteColumn::OnChange, "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
+  entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(BacnetWriteColumn::Property)));
+  entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(BacnetWriteColumn::ObjectType)));
+  entry.BacnetMaxError = U16(row.Number(BacnetWriteColumn::MaxError, 0));
+  entry.BacnetPosition = U16(row.Number(BacnetWriteColumn::Position, 0));
+  entry.BacnetStartBit = U8(row.Number(BacnetWriteColumn::StartBit, 0));
   if (!writeRow) {
-    entry.BacnetPollTime = U32(row.Number(bacnet_column::PollTime, 1000));
-  } else if (row.TrimmedIs(bacnet_column::OnTimer, "Y")) {
-    entry.BacnetPollTime = row.Has(bacnet_column::PollTime) ? U32(row.Number(bacnet_column::PollTime, 1000)) : 0;
+    entry.BacnetPollTime = U32(row.Number(BacnetWriteColumn::PollTime, 1000));
+  } else if (row.TrimmedIs(BacnetWriteColumn::OnTimer, "Y")) {
+    entry.BacnetPollTime =
+        row.Has(BacnetWriteColumn::PollTime) ? U32(row.Number(BacnetWriteColumn::PollTime, 1000)) : 0;
   } else {
     entry.BacnetPollTime = 0;
   }
-  entry.BacnetInstance = U32(row.Number(bacnet_column::Instance, 0));
-  entry.BacnetDestinationFlags = row.TrimmedIs(bacnet_column::EnableDestination, "Y") ? kBacnetRouted : 0;
-  const BacnetDestination destination =
-      EncodeBacnetDestination(row.Text(bacnet_column::DestinationNetwork), row.Text(bacnet_column::DestinationLength),
-                              row.Text(bacnet_column::DestinationAddress));
+  entry.BacnetInstance = U32(row.Number(BacnetWriteColumn::Instance, 0));
+  entry.BacnetDestinationFlags = row.TrimmedIs(BacnetWriteColumn::EnableDestination, "Y") ? kBacnetRouted : 0;
+  const BacnetDestination destination = EncodeBacnetDestination(row.Text(BacnetWriteColumn::DestinationNetwork),
+                                                                row.Text(BacnetWriteColumn::DestinationLength),
+                                                                row.Text(BacnetWriteColumn::DestinationAddress));
   entry.BacnetDestinationNetwork = destination.network;
   entry.BacnetDestinationLength = destination.length;
   entry.BacnetDestinationAddress = destination.address;
@@ -314,7 +294,7 @@ std::optional<CompileError> LoadBacnetPoints(const std::filesystem::path& bacnet
     for (const pugi::xml_node& node : (writeRow ? write : read).children()) {
       if (node.type() != pugi::node_element) continue;
       const BacnetRow row(node, kBacnetAttributes);
-      if (row.TrimmedIs(bacnet_column::Enable, "N")) continue;
+      if (row.TrimmedIs(BacnetWriteColumn::Enable, "N")) continue;
       if (count < state.bacnet.size()) {
         FillBacnetEntry(row, writeRow, state.bankType, state, state.bacnet[count++]);
       } else {
@@ -350,7 +330,7 @@ std::optional<CompileError> LoadKnxPoints(const std::filesystem::path& knxAccess
     for (const knx_column::Column column : kRequiredKnxColumns) {
       if (!row.Has(column)) {
         return CompileError{knxAccess, "KNX_in_Write", number, 0,
-                         fmt::format("the attribute {} is missing", kKnxAttributes[column])};
+                            fmt::format("the attribute {} is missing", kKnxAttributes[column])};
       }
     }
     FillKnxEntry(row, state.knx[count++]);
