@@ -121,7 +121,7 @@ class PointTable : public TextGrid {
   // The rows in use: those before the first row whose key is empty (every row without a key).
   std::size_t UsedRows() const;
 
-  RowRef Row(std::size_t row) const { return RowRef(*this, row); }
+  RowRef Row(std::size_t row) const { return {*this, row}; }
 
  private:
   const TableSchema* schema_;

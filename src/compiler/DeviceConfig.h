@@ -301,8 +301,8 @@ constexpr bool LaidOutWithoutGaps(std::size_t size, Walk walk) {
 static_assert(sizeof(DeviceConfig) == 2036);
 static_assert(sizeof(KnxPointEntry) == 20);
 static_assert(sizeof(BacnetPointEntry) == 48);
-static_assert(sizeof(KnxPointTable) == 512 * 20);
-static_assert(sizeof(BacnetPointTable) == 1024 * 48);
+static_assert(sizeof(KnxPointTable) == std::size_t{512} * 20);
+static_assert(sizeof(BacnetPointTable) == std::size_t{1024} * 48);
 static_assert(layout::LaidOutWithoutGaps<DeviceConfig>(2036, [](auto& c, auto v) { VisitFields(c, v); }));
 static_assert(layout::LaidOutWithoutGaps<KnxPointEntry>(20, [](auto& e, auto v) { VisitKnxFields(e, v); }));
 static_assert(layout::LaidOutWithoutGaps<BacnetPointEntry>(48, [](auto& e, auto v) { VisitBacnetFields(e, v); }));
