@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <filesystem>
 #include <memory>
 
 #include "app/AppState.h"
@@ -19,6 +20,13 @@ class MainWindowFixture : public testing::Test {
   void Start() {
     window = std::make_unique<TFTessarinFirmWare>(app, dialogs, dir.Path());
     window->checkVersion = [] { return false; };
+  }
+  // Starts the main window with the configuration "Plant" (an empty folder) remembered as the last one open.
+  void StartWithPlantOpen() {
+    std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
+    WriteFile(dir / "Tessarin.xml",
+              "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    Start();
   }
   void TearDown() override {
     if (window) window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -42,10 +42,7 @@ std::string Hint(PointGrid& grid, std::size_t row, std::size_t column) {
 class BacnetAccessWindow : public MainWindowFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
-    WriteFile(dir / "Tessarin.xml",
-              "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
-    Start();
+    StartWithPlantOpen();
     form = window->FBACnetAccess;
     ASSERT_NE(form, nullptr);
     file = app.workspace.BACnetAccessPath();

@@ -32,10 +32,7 @@ Cells Numbered(const std::string& source) {
 class KnxAccessWindow : public MainWindowFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
-    WriteFile(dir / "Tessarin.xml",
-              "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
-    Start();
+    StartWithPlantOpen();
     form = window->FKNXAccess;
     ASSERT_NE(form, nullptr);
     file = app.workspace.KnxAccessPath();

@@ -19,10 +19,7 @@ namespace {
 class ParGenWindow : public MainWindowFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
-    WriteFile(dir / "Tessarin.xml",
-              "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
-    Start();
+    StartWithPlantOpen();
     form = window->FParGen;
     ASSERT_NE(form, nullptr);
     file = app.workspace.ParGenPath();
