@@ -8,6 +8,7 @@
 #include "app/AtomicFile.h"
 #include "app/NumberRule.h"
 #include "app/XmlFile.h"
+#include "lang/TextDecoding.h"
 
 namespace kp::updater {
 namespace {
@@ -125,6 +126,15 @@ std::variant<UpdateJob, std::string> ParseUpdateJob(std::string_view xml) {
   pugi::xml_document doc;
   const XmlFileRead read = ParseXmlText(xml, kJobFileName, doc);
   if (read.error) return read.error->Message();
+  // The writer puts the paths into the job byte for byte as the file system gave them, which is not UTF-8
+  // where a folder was named in another code page. Such a job (no UTF-16 byte-order mark) is taken byte for
+  // byte too, not decoded as Windows-1252, so that its file names still lead to the files.
+  const bool utf16 = xml.starts_with("\xFF\xFE") || xml.starts_with("\xFE\xFF");
+  if (!utf16 && !IsValidUtf8(xml) &&
+      !doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                       pugi::encoding_utf8)) {
+    return std::string("the job file cannot be parsed");
+  }
   const pugi::xml_node root = RootOf(doc);
   if (std::string_view(root.name()) != "Ethernet_Update") return std::string("the root element is not Ethernet_Update");
 

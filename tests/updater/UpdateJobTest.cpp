@@ -75,6 +75,41 @@ TEST(UpdateJob, TheWindowsFullJobIsReadValueForValue) {
   EXPECT_TRUE(job.operations[2].goToAppAfter);
 }
 
+TEST(UpdateJob, EveryAddressAndFolderTheWriterTakesIsReadBack) {
+  // The window writes the address as typed once the ping accepted it, and the folders' paths byte for byte
+  // as the file system gave them (not UTF-8 when a folder was named in another code page).
+  struct Case {
+    std::string ip;
+    Ipv4Bytes address;
+    std::filesystem::path masterDir;
+    std::filesystem::path projectDir;
+  };
+  const Case cases[] = {
+      {"192.168.2.205", {192, 168, 2, 205}, "/opt/kp/MASTER", "/opt/kp/PROJECTS/Plant"},
+      {"192.168.002.205", {192, 168, 2, 205}, "/opt/kp/MASTER", "/opt/kp/PROJECTS/Plant"},
+      {"010.000.000.009", {10, 0, 0, 9}, "/opt/kp/MASTER", "/opt/kp/PROJECTS/Plant"},
+      {" 10. 0.0x0A.$FF", {10, 0, 10, 255}, "/opt/kp/MASTER", "/opt/kp/PROJECTS/Plant"},
+      {"127.0.0.1",
+       {127, 0, 0, 1},
+       std::filesystem::path(u8"/opt/k\u00e4p & \u00f6l <1>/MASTER"),
+       std::filesystem::path(u8"/home/\u00e9l\u00e8ve/PROJECTS/\u00c9cole \u5de5\u5834")},
+      {"127.0.0.1",
+       {127, 0, 0, 1},
+       "/opt/k\xE4p/MASTER",
+       "/home/\xE9l\xE8ve/PROJECTS/\xC9"
+       "cole"},
+  };
+  for (const Case& c : cases) {
+    const UpdateJob job = Parse(JobXml(c.ip, c.masterDir, c.projectDir));
+    EXPECT_EQ(job.ipText, c.ip);
+    EXPECT_EQ(job.ipAddress, c.address) << c.ip;
+    ASSERT_EQ(job.operations.size(), 3U) << c.ip;
+    EXPECT_EQ(job.operations[0].fileName, c.masterDir / "sim40318.sim");
+    EXPECT_EQ(job.operations[1].fileName, c.projectDir / "bin" / "bank2.bin");
+    EXPECT_EQ(job.operations[2].fileName, c.projectDir / "bin" / "bank1.bin");
+  }
+}
+
 TEST(UpdateJob, BoxCombinationsGiveTheirOperations) {
   struct Case {
     JobBoxes boxes;
