@@ -348,6 +348,8 @@ std::optional<RuleError> ValidateBacnetWriteRow(RowRef row, int bacnetType) {
       return error;
     }
   }
+  // Timer counts as ticked with blanks around its "Y" too: the compiler takes the Poll Time of such a row, so
+  // it is checked here rather than compiled unchecked.
   if (IsBacnetName(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 0, 100000000)) {
     return RuleError{TextId{655}, {}};
   }

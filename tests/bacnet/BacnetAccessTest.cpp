@@ -343,6 +343,7 @@ TEST_F(BacnetAccessTest, WriteRulesInTheirOrder) {
       {With(kWrite, {{W::EnableDestination, "Y"}, {W::DestinationNetwork, "0"}}),
        "!! Destination Network must be between 1 and 65535"},
       {With(kWrite, {{W::OnTimer, "Y"}}), "!! Poll Time must be between 0 and 100000000"},
+      {With(kWrite, {{W::OnTimer, " y "}, {W::PollTime, "100000001"}}), "!! Poll Time must be between 0 and 100000000"},
       {With(kWrite, {{W::MaxError, "-1"}}), "!! Max Err must be between 0 and 655535"},
   };
   for (const Case& c : cases) EXPECT_EQ(ValidateWrite(c.cells), "Error in Write, row 1" + c.message);
