@@ -1,5 +1,7 @@
 #include "app/ui/Style.h"
 
+#include <QScreen>
+
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -35,6 +37,15 @@ void StyleDescriptionLabel(QLabel& label) {
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, kTitleGrey);
   label.setPalette(palette);
+}
+
+void CenterOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(area.center());
+  window.move(frame.topLeft());
 }
 
 }  // namespace kp

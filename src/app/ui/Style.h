@@ -16,5 +16,8 @@ void ApplyProgramStyle(QWidget& window);
 void StyleCodeLabel(QLabel& label, int pixelSize);
 // A bold grey label (descriptions, step labels).
 void StyleDescriptionLabel(QLabel& label);
+// Places a window in the middle of the available area of its screen (every window of the program opens there,
+// not over the window that opened it).
+void CenterOnScreen(QWidget& window);
 
 }  // namespace kp

@@ -1,8 +1,7 @@
 #include "app/ui/TFForm.h"
 
-#include <QPushButton>
-
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/Identity.h"
@@ -42,6 +41,7 @@ TFForm::TFForm(AppState& app, Dialogs& dialogs, QWidget* parent) : QDialog(paren
 
 void TFForm::showEvent(QShowEvent* event) {
   FormShow();
+  CenterOnScreen(*this);
   QDialog::showEvent(event);
 }
 

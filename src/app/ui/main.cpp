@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/Style.h"
 #include "app/ui/UTessarinFirmWare.h"
 
 namespace {
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
   kp::AppState app;
   kp::QtDialogs dialogs;
   kp::TFTessarinFirmWare window(app, dialogs, QCoreApplication::applicationDirPath().toStdString());
+  CenterOnScreen(window);
   window.show();
   return QApplication::exec();
 }

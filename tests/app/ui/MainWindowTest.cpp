@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -227,6 +228,17 @@ TEST_F(MainWindow, AfterGermanAndBackEveryWindowShowsEnglishAgain) {
   for (std::size_t i = 0; i < windows.size(); ++i) {
     EXPECT_EQ(Captions(*windows[i]), english[i]) << S(windows[i]->objectName());
   }
+}
+
+// The step windows open in the middle of the screen, wherever the main window stands.
+TEST_F(MainWindow, WindowsOpenCentredOnTheScreen) {
+  Start();
+  window->move(0, 0);
+  TFForm& form = *window->FOpenConf;
+  form.show();
+  const QPoint offset = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+  form.hide();
 }
 
 }  // namespace
