@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "sim/SimServer.h"
+#include "update/JobFile.h"
+#include "updater/UpdateJob.h"
 #include "updater/Updater.h"
 
 namespace {
@@ -33,9 +35,11 @@ class Files {
     dir_ = fs::temp_directory_path() / ("kp40318-bench-update-" + std::to_string(device()));
     fs::create_directories(dir_);
     std::mt19937 random(40318);
-    WriteRandom(dir_ / "sim40318.sim", kFirmwareSize, random);
-    WriteRandom(dir_ / "bank2.bin", kBank2Size, random);
-    WriteRandom(dir_ / "bank1.bin", 2048, random);
+    fs::create_directories(dir_ / "MASTER");
+    fs::create_directories(dir_ / "Plant" / "bin");
+    WriteRandom(dir_ / "MASTER" / "sim40318.sim", kFirmwareSize, random);
+    WriteRandom(dir_ / "Plant" / "bin" / "bank2.bin", kBank2Size, random);
+    WriteRandom(dir_ / "Plant" / "bin" / "bank1.bin", 2048, random);
   }
   ~Files() {
     std::error_code error;
@@ -44,32 +48,14 @@ class Files {
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
+  // The job the update window writes with its four boxes ticked, read as the updater reads it, aimed at the
+  // simulator's ports.
   UpdateJob Job(const kp::sim::Ports& ports) const {
-    UpdateJob job;
-    job.ipAddress = {127, 0, 0, 1};
-    job.ipText = "127.0.0.1";
-    job.applicationPort = ports.application;
-    job.bootPort = ports.boot;
-    job.bootPortSec = ports.bootSec;
-    job.protectionAddress = 0x78000;
-    job.protectionWords = {0x108, 0x109};
-    const auto op = [&](const char* file, std::uint32_t start, int bank, bool css, std::uint32_t cssAddress, bool app) {
-      JobOperation o;
-      o.port = ports.boot;
-      o.portSec = ports.bootSec;
-      o.fileName = dir_ / file;
-      o.startAddress = start;
-      o.bankType = bank;
-      o.readBack = true;
-      o.writeCss = css;
-      o.cssAddress = cssAddress;
-      o.cssCommand = 0x0B;
-      o.goToAppAfter = app;
-      return o;
-    };
-    job.operations = {op("sim40318.sim", 0x8000, 1, true, 0x78100, false),
-                      op("bank2.bin", 0x59800, 2, false, 0x50100, false),
-                      op("bank1.bin", 0x68000, 2, false, 0x50100, true)};
+    const std::string text =
+        kp::JobFileText({.ipAddress = "127.0.0.1", .masterDir = dir_ / "MASTER", .projectDir = dir_ / "Plant"});
+    auto job = std::get<UpdateJob>(ParseUpdateJob(text));
+    OverridePorts(job, std::to_string(ports.application) + "," + std::to_string(ports.boot) + "," +
+                           std::to_string(ports.bootSec));
     return job;
   }
 
