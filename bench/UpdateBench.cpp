@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "sim/SimServer.h"
-#include "update/JobFile.h"
-#include "updater/UpdateJob.h"
-#include "updater/Updater.h"
+#include "update_device/JobFile.h"
+#include "ethernet_update/UpdateJob.h"
+#include "ethernet_update/Updater.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "lang/TextDecoding.h"
+#include "base/TextDecoding.h"
 #include "lang/TextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/Converter.h"
-#include "updater/Protocol.h"
+#include "ethernet_update/Protocol.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-          libpugixml-dev libcli11-dev nlohmann-json3-dev libfmt-dev
+          libpugixml-dev libexpected-dev libcli11-dev nlohmann-json3-dev libfmt-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 packages+=("$@")
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
-#include "app/TextGrid.h"
+#include "base/TextGrid.h"
 #include "app/Workspace.h"
 #include "lang/TextTable.h"
 

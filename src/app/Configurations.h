@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Text.h"
+
 namespace kp {
 
 enum class CreateConfigurationResult {
@@ -27,8 +29,5 @@ std::vector<std::string> ListConfigurations(const std::filesystem::path& project
 // Position of `name` in `names`, compared without regard to letter case, or -1.
 int SearchConfiguration(const std::vector<std::string>& names, std::string_view name);
 
-// Compares two texts without regard to ASCII letter case.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-bool LessIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace kp

@@ -2,8 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include "app/AtomicFile.h"
-#include "app/NumberRule.h"
+#include "base/AtomicFile.h"
+#include "base/NumberRule.h"
 
 namespace kp {
 namespace {

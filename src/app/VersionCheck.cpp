@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/NumberRule.h"
+#include "base/NumberRule.h"
 
 namespace kp {
 namespace {

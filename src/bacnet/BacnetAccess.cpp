@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/IpAddress.h"
-#include "app/NumberRule.h"
+#include "base/IpAddress.h"
+#include "base/NumberRule.h"
+#include "base/Text.h"
 
 namespace kp {
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
 
 // The cell text is a number by the program's rule, within [low, high].
 bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
@@ -26,7 +20,7 @@ template <typename Entry, std::size_t N>
 const Entry* FindByName(const std::array<Entry, N>& entries, std::string_view text) {
   const std::string_view key = Trim(text);
   for (const Entry& entry : entries) {
-    if (EqualNoCase(entry.name, key)) return &entry;
+    if (EqualsIgnoreCase(entry.name, key)) return &entry;
   }
   return nullptr;
 }
@@ -122,7 +116,7 @@ const BacnetProperty* FindBacnetProperty(std::string_view text) { return FindByN
 
 const BacnetDataType* FindBacnetDataType(std::string_view text) { return FindByName(kBacnetDataTypes, text); }
 
-bool IsBacnetName(std::string_view text, std::string_view name) { return EqualNoCase(Trim(text), name); }
+bool IsBacnetName(std::string_view text, std::string_view name) { return EqualsIgnoreCase(Trim(text), name); }
 
 std::optional<std::int32_t> VendorObjectType(std::string_view text) {
   const std::optional<std::int32_t> value = ParseNumber(Trim(text));
@@ -284,7 +278,7 @@ std::optional<RuleError> ValidateBacnetDestination(std::string_view network, std
   }
   // "M1" .. "M8": exactly n byte values separated by commas.
   const std::string_view form = Trim(length);
-  if (form.size() != 2 || Upper(form[0]) != 'M' || form[1] < '1' || form[1] > '8') return fail(686, 687);
+  if (form.size() != 2 || UpperAscii(form[0]) != 'M' || form[1] < '1' || form[1] > '8') return fail(686, 687);
   const int expected = form[1] - '0';
   std::string_view rest = Trim(address);
   // An empty address has no bytes at all: the too-few-bytes message says so.

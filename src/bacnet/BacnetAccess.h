@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/PointTable.h"
+#include "table/PointTable.h"
 #include "params/ParGen.h"
 
 namespace kp {

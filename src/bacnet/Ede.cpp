@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "app/AtomicFile.h"
-#include "app/IpAddress.h"
-#include "app/NumberRule.h"
-#include "lang/TextDecoding.h"
+#include "base/AtomicFile.h"
+#include "base/IpAddress.h"
+#include "base/NumberRule.h"
+#include "base/TextDecoding.h"
 
 namespace kp {
 namespace {

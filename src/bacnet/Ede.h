@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/TextId.h"
+#include "base/TextId.h"
 
 namespace kp {
 

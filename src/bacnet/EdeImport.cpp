@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/NumberRule.h"
+#include "base/NumberRule.h"
 
 namespace kp {
 namespace {

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "cli/Cli.h"
 #include "compiler/BankInspect.h"
 #include "compiler/ValueCodes.h"
-#include "lang/TextDecoding.h"
+#include "base/TextDecoding.h"
 
 namespace kp::cli {
 namespace {

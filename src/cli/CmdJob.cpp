@@ -13,8 +13,8 @@
 
 #include "app/Workspace.h"
 #include "cli/Cli.h"
-#include "update/DeviceAddress.h"
-#include "update/JobFile.h"
+#include "update_device/DeviceAddress.h"
+#include "update_device/JobFile.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "app/Workspace.h"
 #include "compiler/BankImages.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "app/AtomicFile.h"
-#include "app/NumberRule.h"
+#include "base/AtomicFile.h"
+#include "base/NumberRule.h"
 #include "bacnet/BacnetAccess.h"
 #include "compiler/ValueCodes.h"
 
@@ -69,9 +69,9 @@ class RowValues {
   std::string_view Text(std::size_t column) const { return values_[column] ? values_[column] : ""; }
   std::int32_t Number(std::size_t column, std::int32_t fallback) const { return NumberOr(Text(column), fallback); }
   // A switch compared without surrounding blanks and without regard to letter case.
-  bool TrimmedIs(std::size_t column, std::string_view value) const { return SameLetters(Trim(Text(column)), value); }
+  bool TrimmedIs(std::size_t column, std::string_view value) const { return EqualsIgnoreCase(Trim(Text(column)), value); }
   // A switch compared without regard to letter case, blanks kept.
-  bool Is(std::size_t column, std::string_view value) const { return SameLetters(Text(column), value); }
+  bool Is(std::size_t column, std::string_view value) const { return EqualsIgnoreCase(Text(column), value); }
 
  private:
   std::array<const char*, N> values_{};

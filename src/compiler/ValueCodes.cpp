@@ -1,7 +1,7 @@
 #include "compiler/ValueCodes.h"
 
-#include "app/IpAddress.h"
-#include "app/NumberRule.h"
+#include "base/IpAddress.h"
+#include "base/NumberRule.h"
 #include "bacnet/BacnetAccess.h"
 
 namespace kp {
@@ -45,7 +45,7 @@ namespace {
 // The first entry whose name equals `text` without regard to letter case, or nothing.
 const NamedCode* FindName(std::span<const NamedCode> table, std::string_view text) {
   for (const NamedCode& entry : table) {
-    if (SameLetters(entry.name, text)) return &entry;
+    if (EqualsIgnoreCase(entry.name, text)) return &entry;
   }
   return nullptr;
 }
@@ -66,15 +66,6 @@ Cut CutAt(std::string_view text, char separator) {
 std::uint32_t U32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
 }  // namespace
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 const char* NameOfCode(std::span<const NamedCode> table, std::int32_t code) {
   for (const NamedCode& entry : table) {
@@ -212,37 +203,13 @@ std::array<std::uint8_t, 16> DeviceNameBytes(std::string_view utf8) {
   };
   std::size_t i = 0;
   while (i < utf8.size() && units < 15) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      length = 1;
-      code = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07U;
-    }
-    bool valid = length != 0 && i + length <= utf8.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-      if ((next & 0xC0U) != 0x80U) valid = false;
-      code = (code << 6) | (next & 0x3FU);
-    }
-    if (valid && ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-                  (length == 4 && (code < 0x10000 || code > 0x10FFFF)))) {
-      valid = false;
-    }
-    if (!valid) {
-      emit(lead);  // not UTF-8: the byte itself, as a Latin-1 character
+    const std::optional<Utf8Char> next = ReadUtf8(utf8, i);
+    if (!next) {
+      emit(static_cast<std::uint8_t>(utf8[i]));  // not UTF-8: the byte itself, as a Latin-1 character
       ++i;
       continue;
     }
+    std::uint32_t code = next->code;
     if (code >= 0x10000) {
       code -= 0x10000;
       emit(0xD800U + (code >> 10));
@@ -250,7 +217,7 @@ std::array<std::uint8_t, 16> DeviceNameBytes(std::string_view utf8) {
     } else {
       emit(code);
     }
-    i += length;
+    i += next->length;
   }
   return bytes;
 }

@@ -16,10 +16,6 @@
 
 namespace kp {
 
-// True when both texts are equal once their ASCII letters are in upper case: how names and switches are
-// compared (callers trim first where blanks do not count).
-bool SameLetters(std::string_view a, std::string_view b);
-
 // One entry of a name table: the name as the editors show it and the number it stands for.
 struct NamedCode {
   const char* name;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/NumberRule.h"
+#include "base/NumberRule.h"
 #include "knx/KnxAddress.h"
 
 namespace kp {
@@ -23,16 +23,6 @@ ColumnSpec Check(std::int32_t header, const char* attribute, int width, Missing 
 
 ColumnSpec Text(std::int32_t header, const char* attribute, int width) {
   return {.header = TextId{header}, .attribute = attribute, .missing = Missing::Required, .width = width};
-}
-
-bool IsUpper(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch != upper[i]) return false;
-  }
-  return true;
 }
 
 bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
@@ -125,7 +115,7 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
   if (CheckKnxAddress(destination, group, true) != 0) return RuleError{TextId{group ? 2143 : 2142}, {}};
 
   const std::string& apci = row[C::Apci];
-  if (!IsUpper(apci, "READ") && !IsUpper(apci, "WRITE") && !InRange(apci, 0, 1023)) {
+  if (!EqualsIgnoreCase(apci, "READ") && !EqualsIgnoreCase(apci, "WRITE") && !InRange(apci, 0, 1023)) {
     return RuleError{TextId{2144}, {}};
   }
   const std::string& priority = row[C::Priority];
@@ -133,16 +123,16 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
     return RuleError{TextId{2145}, {}};
   }
   if (Trim(row[C::Format]).empty()) return RuleError{TextId{2153}, {}};
-  if (IsUpper(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 1, 100000000)) return RuleError{TextId{2146}, {}};
+  if (EqualsIgnoreCase(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 1, 100000000)) return RuleError{TextId{2146}, {}};
 
   const std::int32_t position = NumberOr(row[C::Position], -1);
   if (position < 0 || position > kKnxLastPosition) return RuleError{TextId{2147}, std::to_string(kKnxLastPosition)};
 
-  const bool byteMode = IsUpper(row[C::BitMode], "NO");
+  const bool byteMode = EqualsIgnoreCase(row[C::BitMode], "NO");
   const std::int32_t bit = byteMode ? 0 : NumberOr(row[C::BitMode], -1);
   if (!byteMode && (bit < 0 || bit > 7)) return RuleError{TextId{2148}, {}};
 
-  const bool extended = IsUpper(row[C::Extended], "Y");
+  const bool extended = EqualsIgnoreCase(row[C::Extended], "Y");
   const std::int32_t maximum = byteMode ? (extended ? 255 : 14) : (extended ? 2040 : 112);
   const std::int32_t length = NumberOr(row[C::Length], -1);
   if (length < 1 || length > maximum) return RuleError{TextId{2149}, std::to_string(maximum)};

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/PointTable.h"
+#include "table/PointTable.h"
 
 namespace kp {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/NumberRule.h"
+#include "base/NumberRule.h"
 
 namespace kp {
 namespace {

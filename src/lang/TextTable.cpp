@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "app/AtomicFile.h"
-#include "app/NumberRule.h"
+#include "base/AtomicFile.h"
+#include "base/NumberRule.h"
 #include "lang/DefaultTexts.h"
-#include "lang/TextDecoding.h"
+#include "base/TextDecoding.h"
 
 namespace kp {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/TextId.h"
-#include "app/XmlFile.h"
+#include "base/TextId.h"
+#include "base/XmlFile.h"
 
 namespace kp {
 

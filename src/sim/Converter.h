@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "updater/Protocol.h"
-#include "updater/UdpSocket.h"
+#include "ethernet_update/Protocol.h"
+#include "ethernet_update/UdpSocket.h"
 
 namespace kp::sim {
 

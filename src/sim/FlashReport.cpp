@@ -9,7 +9,7 @@
 
 #include "compiler/BankInspect.h"
 #include "compiler/ValueCodes.h"
-#include "updater/Protocol.h"
+#include "ethernet_update/Protocol.h"
 
 namespace kp::sim {
 namespace {

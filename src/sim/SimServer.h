@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/Converter.h"
-#include "updater/UdpSocket.h"
+#include "ethernet_update/UdpSocket.h"
 
 namespace kp::sim {
 

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/AtomicFile.h"
-#include "app/NumberRule.h"
+#include "base/AtomicFile.h"
+#include "base/NumberRule.h"
 #include "sim/FlashReport.h"
 #include "sim/SimServer.h"
 

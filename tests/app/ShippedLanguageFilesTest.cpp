@@ -7,7 +7,7 @@
 #include <map>
 #include <regex>
 
-#include "lang/TextDecoding.h"
+#include "base/TextDecoding.h"
 #include "lang/TextTable.h"
 #include "support/TempDir.h"
 

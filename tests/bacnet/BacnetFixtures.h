@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/PointTable.h"
+#include "table/PointTable.h"
 
 namespace kp::test {
 

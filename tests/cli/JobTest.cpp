@@ -5,7 +5,7 @@
 
 #include "support/CliRun.h"
 #include "support/TempDir.h"
-#include "update/JobFile.h"
+#include "update_device/JobFile.h"
 
 namespace kp::test {
 namespace {

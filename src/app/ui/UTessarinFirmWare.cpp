@@ -20,7 +20,7 @@
 #include "compiler/Compiler.h"
 #include "knx/ui/UKNXAccess.h"
 #include "params/ui/UParGen.h"
-#include "update/ui/UBootTCP.h"
+#include "update_device/ui/UBootTCP.h"
 
 namespace kp {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/ui/Dialogs.h"
-#include "update/ProgramRunner.h"
+#include "update_device/ProgramRunner.h"
 
 class QFrame;
 class QLabel;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ui/PointGrid.h"
+#include "table/ui/PointGrid.h"
 #include "bacnet/EdeImport.h"
 #include "bacnet/ui/UImportEDEFile.h"
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/PointGrid.h"
+#include "table/ui/PointGrid.h"
 #include "knx/KnxAccess.h"
 
 namespace kp {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PointTable.h"
+#include "table/PointTable.h"
 #include "app/ui/TFForm.h"
 
 class QPushButton;

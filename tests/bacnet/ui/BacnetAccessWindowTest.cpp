@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app/ui/MainWindowFixture.h"
-#include "app/ui/PointGrid.h"
+#include "table/ui/PointGrid.h"
 #include "bacnet/BacnetAccess.h"
 #include "bacnet/BacnetFixtures.h"
 #include "bacnet/ui/UBACnetAccess.h"

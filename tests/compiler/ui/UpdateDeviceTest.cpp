@@ -4,7 +4,7 @@
 
 #include "app/ui/MainWindowFixture.h"
 #include "compiler/ProjectFixture.h"
-#include "update/ui/UBootTCP.h"
+#include "update_device/ui/UBootTCP.h"
 
 namespace kp::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/ui/MainWindowFixture.h"
-#include "app/ui/PointGrid.h"
+#include "table/ui/PointGrid.h"
 #include "knx/KnxAccess.h"
 #include "knx/ui/UKNXAccess.h"
 

@@ -1,0 +1,438 @@
+#include "ethernet_update/Updater.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace kp::updater {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::uint32_t SectorFloor(std::uint32_t address) { return address / kSectorSize * kSectorSize; }
+std::uint64_t SectorCeil(std::uint64_t address) { return (address + kSectorSize - 1) / kSectorSize * kSectorSize; }
+
+// A failure that ends the update: its message and exit code.
+struct Failure {
+  std::string message;
+  int exitCode = kExitUpdateFailed;
+};
+
+// The address range an operation erases, in whole sectors.
+struct Range {
+  std::uint64_t begin;
+  std::uint64_t end;
+};
+Range SectorsOf(const JobOperation& op, std::size_t size) {
+  return {SectorFloor(op.startAddress), SectorCeil(std::uint64_t{op.startAddress} + size)};
+}
+
+std::optional<std::vector<std::uint8_t>> ReadImage(const std::filesystem::path& path, std::string& error) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "is missing";
+    return std::nullopt;
+  }
+  const auto size = std::filesystem::file_size(path, code);
+  if (code) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  if (size > kFlashSize) {
+    error = fmt::format("is {} bytes, larger than the converter's whole flash ({} bytes)", size, kFlashSize);
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the stream reads bytes as char.
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+class Session {
+ public:
+  Session(const UpdateJob& job, UpdateObserver& observer, const UpdateSettings& settings, UdpSocket& socket,
+          const std::atomic<bool>* cancel)
+      : job_(job), observer_(observer), settings_(settings), link_(socket, settings.times, cancel), cancel_(cancel) {}
+
+  std::optional<Failure> Run(const std::vector<std::vector<std::uint8_t>>& images) {
+    for (std::size_t i = 0; i < job_.operations.size(); ++i) {
+      const JobOperation& op = job_.operations[i];
+      index_ = i;
+      name_ = OperationName(op);
+      observer_.OperationStarted(i, op, images[i].size());
+      if (auto failure = RunOperation(op, images[i])) {
+        observer_.OperationFinished(i, false, failure->message);
+        return failure;
+      }
+      observer_.OperationFinished(i, true, ReadBackText(op));
+    }
+    return std::nullopt;
+  }
+
+  const LinkStats& Stats() const { return link_.Stats(); }
+
+ private:
+  static std::string ReadBackText(const JobOperation& op) {
+    return op.readBack ? "written and verified" : "written (not read back)";
+  }
+
+  std::optional<Failure> RunOperation(const JobOperation& op, const std::vector<std::uint8_t>& image) {
+    const Ipv4Bytes ip = op.ipAddress.value_or(job_.ipAddress);
+    if (ip != ip_ || op.port != bootPort_ || op.portSec != bootPortSec_) {
+      ip_ = ip;
+      bootPort_ = op.port;
+      bootPortSec_ = op.portSec;
+      mode_.reset();
+      unlocked_ = false;
+    }
+    if (op.goToAppBefore) {
+      if (auto failure = StartApplication()) return failure;
+    }
+    if (op.goToBootBefore && mode_ == Mode::BootLoader) {
+      // A fresh boot loader: through the application and back.
+      if (auto failure = StartApplication()) return failure;
+    }
+    if (auto failure = EnterBootLoader()) return failure;
+    if (op.protectionEnabled && !unlocked_) {
+      if (auto failure = Unlock()) return failure;
+    }
+    if (auto failure = Erase(op, image.size())) return failure;
+    if (auto failure = Write(op, image)) return failure;
+    if (op.readBack) {
+      if (auto failure = Verify(op, image)) return failure;
+    }
+    if (op.writeCss) {
+      if (auto failure = WriteCss(op, image)) return failure;
+    }
+    if (op.goToAppAfter) {
+      if (auto failure = StartApplication()) return failure;
+    }
+    return std::nullopt;
+  }
+
+  Endpoint Boot() const { return {ip_, activeBootPort_ ? activeBootPort_ : bootPort_}; }
+  Endpoint App() const { return {ip_, job_.applicationPort}; }
+
+  bool Cancelled() const { return cancel_ && cancel_->load(); }
+  Failure CancelledFailure() const { return {"The update was cancelled.", kExitUpdateFailed}; }
+
+  Failure ExchangeFailure(const char* what, std::uint32_t address, const ExchangeError& error) const {
+    if (error.kind == ExchangeError::Kind::Cancelled) return CancelledFailure();
+    if (error.kind == ExchangeError::Kind::Refused) {
+      return {
+          fmt::format("{}: the converter refused {} at 0x{:X}: {}.", name_, what, address, StatusText(error.status))};
+    }
+    return {fmt::format("{}: the converter at {} stopped answering ({} at 0x{:X}: {}).", name_, FormatIp(ip_), what,
+                        address, DescribeError(error))};
+  }
+
+  // Asks `to` who it is with one probe.
+  std::optional<HelloInfo> Probe(const Endpoint& to) {
+    const Endpoint target[] = {to};
+    const auto answer = link_.HelloAny(target, settings_.probeTimeout);
+    if (answer) return DecodeHelloInfo(answer->second.payload);
+    return std::nullopt;
+  }
+
+  // Takes a Hello reply from `port` as the boot loader's, when it is one.
+  bool BootLoaderAnswered(std::uint16_t port, const Packet& reply, bool restarting) {
+    const auto info = DecodeHelloInfo(reply.payload);
+    if (!info || info->mode != Mode::BootLoader) return false;
+    if (!restarting && port != bootPort_ && activeBootPort_ != port) {
+      observer_.Note(fmt::format("The boot loader answers on its secondary port {}.", port));
+    }
+    activeBootPort_ = port;
+    geometry_ = *info;
+    mode_ = Mode::BootLoader;
+    return true;
+  }
+
+  // Asks both boot ports at once whether the boot loader runs. `restarting`: the converter is coming up, so
+  // which port answers first says nothing about the ports themselves.
+  bool FindBootLoader(bool restarting = false) {
+    const Endpoint ports[] = {{ip_, bootPort_}, {ip_, bootPortSec_}};
+    const auto answer = link_.HelloAny(ports, settings_.probeTimeout);
+    return answer && BootLoaderAnswered(ports[answer->first].port, answer->second, restarting);
+  }
+
+  std::optional<Failure> EnterBootLoader() {
+    if (mode_ == Mode::BootLoader) return std::nullopt;
+    observer_.StepProgress(index_, Step::Connect, 0, 1);
+    unlocked_ = false;
+    bool restarting = false;
+    // Who answers: the boot loader on one of its ports, or the application.
+    const Endpoint ports[] = {{ip_, bootPort_}, {ip_, bootPortSec_}, App()};
+    for (int round = 0; round < settings_.connectRounds && !restarting && mode_ != Mode::BootLoader; ++round) {
+      if (Cancelled()) return CancelledFailure();
+      const auto answer = link_.HelloAny(ports, settings_.probeTimeout);
+      if (!answer) continue;
+      if (answer->first < 2) {
+        BootLoaderAnswered(ports[answer->first].port, answer->second, false);
+        continue;
+      }
+      const auto info = DecodeHelloInfo(answer->second.payload);
+      if (!info || info->mode != Mode::Application) continue;
+      // The application restarts the converter into its boot loader. Also when every acknowledgement was
+      // lost: the boot loader answering is the proof, and waiting for it below is bounded.
+      const auto reply = link_.Exchange(App(), Command::GoToBoot, 0, {});
+      if (const auto* error = std::get_if<ExchangeError>(&reply);
+          error && error->kind != ExchangeError::Kind::NoReply) {
+        return ExchangeFailure("to start the boot loader", 0, *error);
+      }
+      observer_.Note("The application is restarting the converter into its boot loader.");
+      restarting = true;
+    }
+    if (mode_ != Mode::BootLoader && !restarting) {
+      return Failure{fmt::format("{}: the converter at {} does not answer (application port {}, boot ports {} and {}).",
+                                 name_, FormatIp(ip_), job_.applicationPort, bootPort_, bootPortSec_)};
+    }
+    if (mode_ != Mode::BootLoader) {
+      const auto deadline = Clock::now() + settings_.restartTimeout;
+      while (!FindBootLoader(true)) {
+        if (Cancelled()) return CancelledFailure();
+        if (Clock::now() > deadline) {
+          return Failure{fmt::format("{}: the converter at {} did not start its boot loader within {} s.", name_,
+                                     FormatIp(ip_), settings_.restartTimeout.count() / 1000)};
+        }
+      }
+    }
+    if (geometry_.flashSize != kFlashSize || geometry_.sectorSize != kSectorSize) {
+      return Failure{
+          fmt::format("{}: the converter reports a flash of {} bytes in sectors of {} bytes; this updater "
+                      "knows the GT40318's {} bytes in sectors of {} bytes.",
+                      name_, geometry_.flashSize, geometry_.sectorSize, kFlashSize, kSectorSize)};
+    }
+    observer_.StepProgress(index_, Step::Connect, 1, 1);
+    return std::nullopt;
+  }
+
+  std::optional<Failure> StartApplication() {
+    if (!mode_) {
+      // Not yet known: only a running boot loader needs to be left.
+      if (!FindBootLoader()) return std::nullopt;
+    }
+    if (mode_ != Mode::BootLoader) return std::nullopt;
+    observer_.StepProgress(index_, Step::StartApplication, 0, 1);
+    const auto reply = link_.Exchange(Boot(), Command::RunApplication, 0, {});
+    if (const auto* error = std::get_if<ExchangeError>(&reply); error && error->kind != ExchangeError::Kind::NoReply) {
+      return ExchangeFailure("to start the application", 0, *error);
+    }
+    // Also when the acknowledgement was lost: the application answering on its port is the proof.
+    mode_.reset();
+    unlocked_ = false;
+    activeBootPort_ = 0;
+    const auto deadline = Clock::now() + settings_.restartTimeout;
+    for (;;) {
+      if (Cancelled()) return CancelledFailure();
+      const auto info = Probe(App());
+      if (info && info->mode == Mode::Application) break;
+      if (Clock::now() > deadline) {
+        return Failure{fmt::format("{}: the converter at {} did not start its application within {} s.", name_,
+                                   FormatIp(ip_), settings_.restartTimeout.count() / 1000)};
+      }
+    }
+    mode_ = Mode::Application;
+    observer_.StepProgress(index_, Step::StartApplication, 1, 1);
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Unlock() {
+    observer_.StepProgress(index_, Step::Unlock, 0, 1);
+    const auto payload = EncodeWords(job_.protectionWords);
+    if (job_.protectionWords.empty()) {
+      return Failure{fmt::format("{}: the job gives no protection words to unlock the flash.", name_), kExitJobInvalid};
+    }
+    const auto reply = link_.Exchange(Boot(), Command::Unlock, job_.protectionAddress, payload);
+    if (const auto* error = std::get_if<ExchangeError>(&reply)) {
+      return ExchangeFailure("the protection words", job_.protectionAddress, *error);
+    }
+    unlocked_ = true;
+    observer_.StepProgress(index_, Step::Unlock, 1, 1);
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Erase(const JobOperation& op, std::size_t size) {
+    std::vector<Range> ranges;
+    if (op.eraseMemory) {
+      const std::uint32_t protection = SectorFloor(geometry_.protectionAddress);
+      ranges.push_back({geometry_.applicationStart, protection});
+      ranges.push_back({std::uint64_t{protection} + kSectorSize, geometry_.flashSize});
+    } else {
+      ranges.push_back(SectorsOf(op, size));
+    }
+    const std::uint64_t chunk = std::uint64_t{settings_.sectorsPerErase} * kSectorSize;
+    std::uint64_t total = 0;
+    for (const Range& range : ranges) total += range.end > range.begin ? (range.end - range.begin) / kSectorSize : 0;
+    std::uint64_t done = 0;
+    observer_.StepProgress(index_, Step::Erase, 0, total);
+    for (const Range& range : ranges) {
+      for (std::uint64_t at = range.begin; at < range.end; at += chunk) {
+        const auto length = static_cast<std::uint32_t>(std::min(chunk, range.end - at));
+        const auto address = static_cast<std::uint32_t>(at);
+        const auto reply = link_.Exchange(Boot(), Command::Erase, address, EncodeU32(length), {0, {}, true});
+        if (const auto* error = std::get_if<ExchangeError>(&reply)) return ExchangeFailure("erasing", address, *error);
+        done += length / kSectorSize;
+        observer_.StepProgress(index_, Step::Erase, done, total);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Write(const JobOperation& op, const std::vector<std::uint8_t>& image) {
+    const std::size_t blocks = (image.size() + settings_.blockSize - 1) / settings_.blockSize;
+    observer_.StepProgress(index_, Step::Write, 0, blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t offset = b * settings_.blockSize;
+      const auto block = std::span(image).subspan(offset, std::min(settings_.blockSize, image.size() - offset));
+      const auto address = static_cast<std::uint32_t>(op.startAddress + offset);
+      const auto reply = link_.Exchange(Boot(), Command::Write, address, block);
+      if (const auto* error = std::get_if<ExchangeError>(&reply)) return ExchangeFailure("writing", address, *error);
+      observer_.StepProgress(index_, Step::Write, b + 1, blocks);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> Verify(const JobOperation& op, const std::vector<std::uint8_t>& image) {
+    const std::size_t blocks = (image.size() + settings_.blockSize - 1) / settings_.blockSize;
+    observer_.StepProgress(index_, Step::Verify, 0, blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const std::size_t offset = b * settings_.blockSize;
+      const std::size_t length = std::min(settings_.blockSize, image.size() - offset);
+      const auto address = static_cast<std::uint32_t>(op.startAddress + offset);
+      const auto reply = link_.Exchange(Boot(), Command::Read, address, EncodeU16(static_cast<std::uint16_t>(length)));
+      if (const auto* error = std::get_if<ExchangeError>(&reply))
+        return ExchangeFailure("reading back", address, *error);
+      const auto& read = std::get<Packet>(reply).payload;
+      if (read.size() != length) {
+        return Failure{
+            fmt::format("{}: reading back 0x{:X} gave {} bytes instead of {}.", name_, address, read.size(), length)};
+      }
+      const auto expected = std::span(image).subspan(offset, length);
+      const auto differs = std::mismatch(expected.begin(), expected.end(), read.begin());
+      if (differs.first != expected.end()) {
+        const auto at = static_cast<std::size_t>(differs.first - expected.begin());
+        return Failure{fmt::format("{}: the flash differs from the file at 0x{:X} (written 0x{:02X}, read 0x{:02X}).",
+                                   name_, address + at, *differs.first, *differs.second)};
+      }
+      observer_.StepProgress(index_, Step::Verify, b + 1, blocks);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> WriteCss(const JobOperation& op, const std::vector<std::uint8_t>& image) {
+    observer_.StepProgress(index_, Step::Css, 0, 1);
+    const CssRecord record{op.cssCommand, static_cast<std::uint8_t>(op.bankType), op.startAddress,
+                           static_cast<std::uint32_t>(image.size()), Crc32(image)};
+    const auto reply = link_.Exchange(Boot(), Command::WriteCss, op.cssAddress, EncodeCssRecord(record), {0, {}, true});
+    if (const auto* error = std::get_if<ExchangeError>(&reply)) {
+      return ExchangeFailure("the status record", op.cssAddress, *error);
+    }
+    observer_.StepProgress(index_, Step::Css, 1, 1);
+    return std::nullopt;
+  }
+
+  const UpdateJob& job_;
+  UpdateObserver& observer_;
+  const UpdateSettings& settings_;
+  Link link_;
+  const std::atomic<bool>* cancel_;
+
+  std::size_t index_ = 0;
+  std::string name_;
+  Ipv4Bytes ip_{};
+  std::uint16_t bootPort_ = 0;
+  std::uint16_t bootPortSec_ = 0;
+  std::uint16_t activeBootPort_ = 0;
+  std::optional<Mode> mode_;
+  bool unlocked_ = false;
+  HelloInfo geometry_;
+};
+
+}  // namespace
+
+const char* StepText(Step step) {
+  switch (step) {
+    case Step::Connect:
+      return "connecting";
+    case Step::Unlock:
+      return "unlocking";
+    case Step::Erase:
+      return "erasing";
+    case Step::Write:
+      return "writing";
+    case Step::Verify:
+      return "verifying";
+    case Step::Css:
+      return "storing the status record";
+    case Step::StartApplication:
+      return "starting the application";
+  }
+  return "working";
+}
+
+std::variant<std::vector<std::vector<std::uint8_t>>, std::string> LoadImages(const UpdateJob& job) {
+  std::vector<std::vector<std::uint8_t>> images;
+  std::vector<Range> ranges;
+  const std::uint32_t protection = SectorFloor(job.protectionAddress);
+  for (const JobOperation& op : job.operations) {
+    const std::string name = OperationName(op);
+    const std::filesystem::path path = ResolveJobPath(op.fileName);
+    if (op.memoryType != 0) {
+      return fmt::format("{}: memory type {} is not supported; the GT40318 has only its flash (memory type 0).", name,
+                         op.memoryType);
+    }
+    std::string error;
+    auto image = ReadImage(path, error);
+    if (!image) return fmt::format("{}: the file {} {}.", name, op.fileName.string(), error);
+    if (image->empty()) return fmt::format("{}: the file {} is empty.", name, op.fileName.string());
+    const std::uint64_t end = std::uint64_t{op.startAddress} + image->size();
+    if (op.startAddress < kApplicationStart || end > kFlashSize) {
+      return fmt::format("{}: {} bytes at 0x{:X} do not fit the flash from 0x{:X} to 0x{:X}.", name, image->size(),
+                         op.startAddress, kApplicationStart, kFlashSize);
+    }
+    const Range range = SectorsOf(op, image->size());
+    if (range.begin < std::uint64_t{protection} + kSectorSize && range.end > protection) {
+      return fmt::format("{}: 0x{:X} to 0x{:X} would touch the protection sector at 0x{:X}.", name, op.startAddress,
+                         end, protection);
+    }
+    for (std::size_t other = 0; other < ranges.size(); ++other) {
+      if (range.begin < ranges[other].end && ranges[other].begin < range.end) {
+        return fmt::format("{} (0x{:X} to 0x{:X}) shares flash sectors with {}: erasing one would destroy the other.",
+                           name, op.startAddress, end, OperationName(job.operations[other]));
+      }
+    }
+    ranges.push_back(range);
+    images.push_back(std::move(*image));
+  }
+  return images;
+}
+
+UpdateOutcome RunUpdate(const UpdateJob& job, UpdateObserver& observer, const UpdateSettings& settings,
+                        const std::atomic<bool>* cancel) {
+  auto loaded = LoadImages(job);
+  if (auto* error = std::get_if<std::string>(&loaded)) return {kExitJobInvalid, *error, {}};
+  const auto& images = std::get<std::vector<std::vector<std::uint8_t>>>(loaded);
+  if (job.operations.empty()) return {kExitSuccess, "The job holds no operations: nothing was written.", {}};
+
+  auto opened = UdpSocket::Open();
+  if (auto* error = std::get_if<std::string>(&opened)) return {kExitUpdateFailed, *error, {}};
+  Session session(job, observer, settings, std::get<UdpSocket>(opened), cancel);
+  if (auto failure = session.Run(images)) return {failure->exitCode, failure->message, session.Stats()};
+  return {kExitSuccess,
+          fmt::format("The update succeeded: {} operation{} written{}.", job.operations.size(),
+                      job.operations.size() == 1 ? "" : "s",
+                      std::all_of(job.operations.begin(), job.operations.end(),
+                                  [](const JobOperation& op) { return op.readBack; })
+                          ? " and verified"
+                          : ""),
+          session.Stats()};
+}
+
+}  // namespace kp::updater

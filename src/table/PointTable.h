@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/TextGrid.h"
+#include "base/TextId.h"
+#include "base/XmlFile.h"
+
+namespace kp {
+
+class TextTable;
+
+// The point-table machinery shared by every table editor: a table is declared as data (a TableSchema),
+// stored in a PointTable (a TextGrid that knows its schema), bound to its XML file by an XmlBinding, and
+// validated by a plain per-row function. A window adds a PointGrid (app/ui/PointGrid.h) and its buttons.
+//
+//   struct KnxColumn { enum : std::size_t { Enable, SourceAddress, ... }; };
+//   const TableSchema& KnxSchema() {
+//     static const TableSchema schema{
+//         .rows = 512, .keyColumn = KnxColumn::SourceAddress, .numberHeader = TextId{2116},
+//         .rowMessage = TextId{2132},
+//         .columns = {
+//             {.header = TextId{2117}, .attribute = "Enable", .editor = Editor::Check,
+//              .missing = Missing::Value("Y"), .width = 50, .newRow = "Y"},
+//             {.header = TextId{2118}, .attribute = "Source_Address", .missing = Missing::Required, .width = 70},
+//             ...}};
+//     return schema;
+//   }
+//   std::optional<RuleError> ValidateKnxRow(RowRef row);      // nothing, or {text index, variable suffix}
+
+// How a cell is edited in the grid.
+enum class Editor {
+  Text,   // free text
+  Check,  // check box: "Y" ticked, "N" unticked; an empty cell shows unticked
+  List,   // drop-down list: one of the column's items
+  Combo,  // drop-down with free text: an item or anything typed
+};
+
+// What loading gives a column whose attribute is missing from a row.
+struct Missing {
+  bool required = false;     // the row cannot be loaded without it: loading stops with a LoadError
+  std::string_view value{};  // otherwise the cell gets this text (a literal that outlives the schema)
+
+  static constexpr Missing Value(std::string_view text) { return {false, text}; }
+  static const Missing Required;
+};
+inline constexpr Missing Missing::Required{true, {}};
+
+// One column of a table, in storage (and file attribute) order.
+struct ColumnSpec {
+  TextId header{};          // caption of the grid's header
+  std::string attribute{};  // attribute in the file; empty: the column is not stored
+  Editor editor = Editor::Text;
+  std::vector<std::string> items{};  // entries of List and Combo editors, in list order
+  Missing missing = Missing::Value("");
+  int width = 64;             // pixels
+  bool hidden = false;        // stored and moved with its row, but not shown, copied or pasted
+  std::string_view newRow{};  // the cell of a reset row
+  bool itemsOnly = false;     // loading replaces a text that is not exactly an item by `missing.value`
+};
+
+// A column index that is no column: a table without a key column keeps all of its rows.
+inline constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
+// A table declared as data: a fixed row count, the key column whose first empty cell (after trimming)
+// ends the table, the grid's row-number column and the columns.
+struct TableSchema {
+  std::size_t rows = 512;
+  std::size_t keyColumn = kNoKey;
+  TextId numberHeader{};  // caption of the row-number column ("N")
+  int numberWidth = 40;   // its width in pixels
+  TextId rowMessage{};    // the text before the row number in validation messages ("Error row ")
+  std::vector<ColumnSpec> columns{};
+
+  // The traits the row routines of TextGrid need.
+  std::vector<GridColumnTraits> GridTraits() const;
+};
+
+// "0", "1" .. `last` as list items (Position and bit lists).
+std::vector<std::string> NumberItems(int first, int last);
+
+class PointTable;
+
+// One row of a table, read-only, for validation functions.
+class RowRef {
+ public:
+  RowRef(const TextGrid& grid, std::size_t row) : grid_(&grid), row_(row) {}
+  const std::string& operator[](std::size_t column) const { return grid_->Cell(row_, column); }
+  std::size_t Index() const { return row_; }       // 0-based
+  std::size_t Number() const { return row_ + 1; }  // as the grid and the messages show it
+
+ private:
+  const TextGrid* grid_;
+  std::size_t row_;
+};
+
+// The cells of a declared table. The schema must outlive the table.
+class PointTable : public TextGrid {
+ public:
+  explicit PointTable(const TableSchema& schema);
+
+  const TableSchema& Schema() const { return *schema_; }
+
+  // The key column: the schema's, unless a window chose another one at run time (a table whose key
+  // depends on a setting). kNoKey: every row counts.
+  std::size_t KeyColumn() const { return key_; }
+  void SetKeyColumn(std::size_t column) { key_ = column; }
+
+  // Every row (or one row) to the new-row state of the schema.
+  void Reset();
+  void ResetRow(std::size_t row);
+
+  // True when the row's key cell is empty after trimming (never for a table without a key).
+  bool KeyEmpty(std::size_t row) const;
+  // The rows in use: those before the first row whose key is empty (every row without a key).
+  std::size_t UsedRows() const;
+
+  RowRef Row(std::size_t row) const { return {*this, row}; }
+
+ private:
+  const TableSchema* schema_;
+  std::size_t key_;
+};
+
+// The first failing rule of a row: the rule's text and the variable part that follows it.
+struct RuleError {
+  TextId text{};
+  std::string suffix{};
+
+  bool operator==(const RuleError&) const = default;
+};
+
+// The first failing row of a table, with the table's row prefix.
+struct RowError {
+  TextId prefix;    // "Error row " and similar
+  std::size_t row;  // 1-based
+  TextId text;
+  std::string suffix;
+
+  bool operator==(const RowError&) const = default;
+
+  // The message of the error box: prefix, row number, rule text, suffix.
+  std::string Message(const TextTable& texts) const;
+};
+
+using RowValidator = std::function<std::optional<RuleError>(RowRef)>;
+
+// Tries the rows in use from the first one on; returns the first failure. Which rows are skipped
+// (disabled ones) is the validator's business.
+std::optional<RowError> ValidateRows(const PointTable& table, const RowValidator& validator);
+
+// Where a table lives in its file.
+struct XmlSection {
+  std::string element{};  // the child of the root holding the rows; empty: the rows stand under the root
+  bool required = true;   // loading fails when the element is absent
+};
+
+// The layout of a table file: the root element, its sections in order, the name of a row element and the
+// comment after the root. Every child element of a section is a row, whatever its name; each row carries
+// the schema's attributes in column order.
+struct XmlBinding {
+  std::string root{};
+  std::vector<XmlSection> sections{};
+  std::string rowElement = "row";
+  std::string comment = kVersionComment;  // empty: no comment
+};
+
+// What loading a table file gave. The rows read before a fault stay in the tables.
+struct TableLoad {
+  bool found = false;                   // the file exists (a missing file is an empty table, not an error)
+  std::optional<LoadError> error{};     // the fault that stopped the loading
+  std::vector<std::size_t> rowsRead{};  // per section
+  std::size_t rowsBeyondCapacity = 0;   // rows of the file that did not fit into their table
+
+  bool Ok() const { return !error; }
+};
+
+// Resets every table, then fills table i from section i of `binding` (`tables` has one entry per section;
+// nullptr: the section is not read). A row whose required attribute is missing is left in its reset state
+// and stops the loading.
+TableLoad LoadTables(const std::filesystem::path& file, const XmlBinding& binding,
+                     const std::vector<PointTable*>& tables);
+// The same from a text in memory; `file` only names it in errors.
+TableLoad LoadTablesFromText(std::string_view xml, const std::filesystem::path& file, const XmlBinding& binding,
+                             const std::vector<PointTable*>& tables);
+
+// The document of the tables: the root, the comment, every section with the rows in use, every attribute
+// written with the cell text unchanged. nullptr: the section is written empty.
+std::string TablesToXml(const XmlBinding& binding, const std::vector<const PointTable*>& tables);
+// Writes that document over `file`, atomically. An error text on failure.
+std::optional<std::string> SaveTables(const std::filesystem::path& file, const XmlBinding& binding,
+                                      const std::vector<const PointTable*>& tables);
+
+}  // namespace kp

@@ -1,0 +1,172 @@
+#include "table/ui/PointGrid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/ui/Dialogs.h"
+#include "table/ui/GridConveniences.h"
+#include "lang/TextTable.h"
+
+namespace kp {
+namespace {
+
+// Drop-down editors for the List and Combo columns of a schema; the other columns keep Qt's editors (a line
+// edit for text, the check indicator for check boxes).
+class PointGridDelegate final : public QStyledItemDelegate {
+ public:
+  PointGridDelegate(const TableSchema& schema, const GridModel& model, QObject* parent)
+      : QStyledItemDelegate(parent), schema_(schema), model_(model), items_(schema.columns.size()) {
+    for (std::size_t c = 0; c < schema.columns.size(); ++c) {
+      items_[c].reserve(static_cast<qsizetype>(schema.columns[c].items.size()));
+      for (const std::string& item : schema.columns[c].items) items_[c].push_back(Q(item));
+    }
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const ColumnSpec* column = Column(index);
+    if (column == nullptr || (column->editor != Editor::List && column->editor != Editor::Combo)) {
+      return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(column->editor == Editor::Combo);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(20);
+    combo->addItems(items_[*model_.StorageColumn(index.column())]);
+    // A choice from the list is taken at once.
+    auto* self = const_cast<PointGridDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] {
+      emit self->commitData(combo);
+      emit self->closeEditor(combo);
+    });
+    return combo;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo == nullptr) return QStyledItemDelegate::setEditorData(editor, index);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (combo->isEditable()) {
+      combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+      combo->setEditText(text);
+    } else {
+      // A text that is not an item shows no selection and is kept unless the user picks an item.
+      combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+    }
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo == nullptr) return QStyledItemDelegate::setModelData(editor, model, index);
+    if (!combo->isEditable() && combo->currentIndex() < 0) return;
+    model->setData(index, combo->currentText(), Qt::EditRole);
+  }
+
+ private:
+  const ColumnSpec* Column(const QModelIndex& index) const {
+    const std::optional<std::size_t> column = model_.StorageColumn(index.column());
+    if (!column || *column >= schema_.columns.size()) return nullptr;
+    return &schema_.columns[*column];
+  }
+
+  const TableSchema& schema_;
+  const GridModel& model_;
+  std::vector<QStringList> items_;
+};
+
+}  // namespace
+
+PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
+    : QTableView(parent), table_(table), texts_(texts) {
+  model_ = new GridModel(table, this, RowNumbers::FirstColumn);
+  setModel(model_);
+  setItemDelegate(new PointGridDelegate(table.Schema(), *model_, this));
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(22);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+
+  const TableSchema& schema = table.Schema();
+  setColumnWidth(0, schema.numberWidth);
+  for (std::size_t c = 0; c < schema.columns.size(); ++c) {
+    const int column = model_->ModelColumn(c);
+    setColumnWidth(column, schema.columns[c].width);
+    setColumnHidden(column, schema.columns[c].hidden);
+  }
+  connect(this, &QTableView::clicked, this, &PointGrid::ClickCell);
+  Set_Lang();
+}
+
+PointGrid::PointGrid(PointTable& table, const AppState& app, QWidget* parent) : PointGrid(table, app.texts, parent) {
+  InstallGridConveniences(*this, app.options);
+}
+
+void PointGrid::Set_Lang() {
+  const TableSchema& schema = table_.Schema();
+  QStringList headers;
+  headers.reserve(static_cast<qsizetype>(schema.columns.size()) + 1);
+  headers.push_back(Q(texts_.Text(schema.numberHeader.index)));
+  for (const ColumnSpec& column : schema.columns) headers.push_back(Q(texts_.Text(column.header.index)));
+  model_->SetHeaders(std::move(headers));
+}
+
+void PointGrid::Reload() { model_->Reset(); }
+
+std::size_t PointGrid::CurrentRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? static_cast<std::size_t>(current.row()) : 0;
+}
+
+void PointGrid::SetCurrentCell(std::size_t row, std::size_t column) {
+  setCurrentIndex(model_->index(static_cast<int>(row), model_->ModelColumn(column)));
+}
+
+void PointGrid::ClickCell(const QModelIndex& index) {
+  if (index.isValid() && index.column() == 0) selectRow(index.row());
+}
+
+void PointGrid::SetColumnShown(std::size_t column, bool shown) { setColumnHidden(model_->ModelColumn(column), !shown); }
+
+void PointGrid::SetCellHint(std::function<std::string(std::size_t row, std::size_t column)> hint) {
+  if (!hint) return model_->SetToolTips({});
+  model_->SetToolTips([hint = std::move(hint)](std::size_t row, std::size_t column) { return Q(hint(row, column)); });
+}
+
+void PointGrid::RestoreCurrent(std::size_t row, int column) {
+  setCurrentIndex(model_->index(static_cast<int>(row), std::max(column, model_->ModelColumn(0))));
+}
+
+void PointGrid::InsertRow() {
+  const std::size_t row = CurrentRow();
+  const int column = currentIndex().column();
+  InsertGridRow(row, table_);
+  Reload();
+  RestoreCurrent(row, column);
+}
+
+void PointGrid::DeleteRow(Dialogs& dialogs, TextId question) {
+  const std::size_t row = CurrentRow();
+  const int column = currentIndex().column();
+  if (!dialogs.Question(window(), Q(texts_.Text(question.index) + std::to_string(row + 1)))) return;
+  DeleteGridRow(row, table_);
+  Reload();
+  RestoreCurrent(row, column);
+}
+
+void PointGrid::CopyRow(RowClipboard& clipboard) { CopyGridRow(table_, CurrentRow(), clipboard); }
+
+void PointGrid::PasteRow(Dialogs& dialogs, const RowClipboard& clipboard, bool copied) {
+  const std::size_t row = CurrentRow();
+  const int column = currentIndex().column();
+  PasteGridRowWithMessages(window(), dialogs, texts_, *model_, row, clipboard, copied);
+  RestoreCurrent(row, column);
+}
+
+}  // namespace kp

@@ -1,0 +1,209 @@
+// The updater and the simulator as real processes over UDP on 127.0.0.1: a compiled configuration and a
+// firmware image are written through a lossy network and land byte for byte at their flash addresses; a
+// stopped converter, missing files and a refused unlock end in failure with a clear message.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <random>
+
+#include "compiler/Compiler.h"
+#include "compiler/ProjectFixture.h"
+#include "support/CliRun.h"
+#include "ethernet_update/JobFixture.h"
+#include "ethernet_update/SimProcess.h"
+
+namespace kp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project_ = dir_ / "PROJECTS" / "Plant";
+    master_ = dir_ / "MASTER";
+    WriteParGen(project_, {{"BACnet_Master_Type", "0"},
+                           {"BACnet_Master_IP1", "10"},
+                           {"BACnet_Master_IP2", "1"},
+                           {"BACnet_Master_IP3", "2"},
+                           {"BACnet_Master_IP4", "3"},
+                           {"BACnet_Master_Port", "47808"},
+                           {"BACnet_Master_IP_Device_Name", "plant room"},
+                           {"BACnet_Master_Dev_Instance", "4711"},
+                           {"KNX_ID_DEV", "1.1.200"}});
+    WriteKnxAccess(project_, {KnxRow(), KnxRow({{"Destination_Address", "1/0/2"}, {"Position", "7"}}),
+                              KnxRow({{"Destination_Address", "2/1/3"}, {"APCI", "Read"}})});
+    WriteBacnetAccess(project_, {BacnetReadRow(), BacnetReadRow({{"Instance", "4"}, {"Position", "8"}})},
+                      {BacnetWriteRow()});
+    auto state = std::make_unique<CompilerState>();
+    const CompileResult result = CompileProject(ProjectFiles::InFolder(project_), *state);
+    ASSERT_FALSE(result.Abandoned());
+    ASSERT_EQ(state->config.KnxPointCount, 3U);
+    ASSERT_EQ(state->config.BacnetPointCount, 3U);
+    ASSERT_FALSE(WriteBankFiles(*state, project_ / "bin"));
+
+    std::mt19937 random(40318);
+    firmware_.resize(200 * 1024);
+    for (auto& byte : firmware_) byte = static_cast<char>(random());
+    WriteFile(master_ / "sim40318.sim", firmware_);
+  }
+
+  void WriteJob(const JobBoxes& boxes = {}) {
+    WriteFile(dir_ / "Ethernet_Update.xml", JobXml("127.0.0.1", master_, project_, boxes));
+  }
+
+  // Runs Ethernet_Update without a display against `ports`.
+  CliResult RunUpdater(const std::string& ports) {
+    return RunProcess(
+        fmt::format("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB='{}' "
+                    "KP_UPDATE_PORTS='{}' '{}' 2>&1",
+                    (dir_ / "Ethernet_Update.xml").string(), ports, (BinDir() / "Ethernet_Update").string()));
+  }
+
+  static std::string At(const std::string& flash, std::size_t address, std::size_t length) {
+    return flash.size() >= address + length ? flash.substr(address, length) : std::string();
+  }
+
+  TempDir dir_;
+  fs::path project_;
+  fs::path master_;
+  std::string firmware_;
+};
+
+TEST_F(EndToEnd, AFullUpdateThroughALossyNetworkLandsByteForByte) {
+  WriteJob();
+  SimProcess sim(dir_.Path(), {"--loss", "5", "--duplicate", "2", "--delay", "2", "--seed", "7"});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("Update finished: The update succeeded: 3 operations written and verified."),
+            std::string::npos)
+      << run.out;
+  ASSERT_EQ(sim.Stop(), 0);
+
+  const std::string flash = sim.Flash();
+  ASSERT_EQ(flash.size(), 0x80000U);
+  const std::string bank1 = ReadFile(project_ / "bin" / "bank1.bin");
+  const std::string bank2 = ReadFile(project_ / "bin" / "bank2.bin");
+  ASSERT_EQ(bank1.size(), 2048U);
+  ASSERT_EQ(bank2.size(), 10240U + 3 * 48U);
+  EXPECT_TRUE(At(flash, 0x8000, firmware_.size()) == firmware_);
+  EXPECT_TRUE(At(flash, 0x59800, bank2.size()) == bank2);
+  EXPECT_TRUE(At(flash, 0x68000, bank1.size()) == bank1);
+  // The rest of the sectors the images were written into stays erased.
+  EXPECT_EQ(At(flash, 0x59800 + bank2.size(), 16), std::string(16, '\xFF'));
+
+  // The simulator reads the configuration back out of its flash.
+  const CliResult shown =
+      RunProcess(fmt::format("'{}' --show '{}'", (BinDir() / "gt40318-sim").string(), (dir_ / "flash.bin").string()));
+  EXPECT_EQ(shown.code, 0);
+  for (const char* expected :
+       {"Firmware: 204800 bytes at 0x8000", "the flash matches", "IP address 10.1.2.3", "device name \"plant room\"",
+        "device instance 4711", "KNX individual address 1.1.200", "3 KNX points, 3 BACnet points",
+        "KNX 3: Read 1.1.10 -> 2/1/3", "BACnet 2: ReadProperty device 192.168.1.20, Analog Input 4",
+        "BACnet 3: WriteProperty device 192.168.1.21, Analog Value 7"}) {
+    EXPECT_NE(shown.out.find(expected), std::string::npos) << expected << "\n" << shown.out;
+  }
+}
+
+TEST_F(EndToEnd, OnlyTheConfigurationWithoutReadBack) {
+  WriteJob({false, false, true, false});
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("2 operations written."), std::string::npos) << run.out;
+  ASSERT_EQ(sim.Stop(), 0);
+  const std::string flash = sim.Flash();
+  EXPECT_TRUE(At(flash, 0x68000, 2048) == ReadFile(project_ / "bin" / "bank1.bin"));
+  EXPECT_EQ(At(flash, 0x8000, 16), std::string(16, '\xFF'));  // no firmware was written
+}
+
+TEST_F(EndToEnd, AStoppedConverterIsAFailure) {
+  WriteJob();
+  std::string ports;
+  {
+    SimProcess sim(dir_.Path(), {});
+    ports = sim.Ports();
+    ASSERT_FALSE(ports.empty());
+  }  // stopped: nothing answers on its ports any more
+  const CliResult run = RunUpdater(ports);
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("Update FAILED: Firmware: the converter at 127.0.0.1 does not answer"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(EndToEnd, MissingFilesFailBeforeTheConverterIsTouched) {
+  WriteJob();
+  fs::remove(master_ / "sim40318.sim");
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 2) << run.out;
+  EXPECT_NE(run.out.find("Update FAILED: Firmware: the file " + (master_ / "sim40318.sim").string() + " is missing."),
+            std::string::npos)
+      << run.out;
+
+  WriteFile(master_ / "sim40318.sim", firmware_);
+  fs::remove(project_ / "bin" / "bank2.bin");
+  run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 2) << run.out;
+  EXPECT_NE(run.out.find("Bank 2: the file"), std::string::npos) << run.out;
+
+  fs::remove(dir_ / "Ethernet_Update.xml");
+  run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 2) << run.out;
+  EXPECT_NE(run.out.find("Ethernet_Update.xml is missing"), std::string::npos) << run.out;
+
+  ASSERT_EQ(sim.Stop(), 0);
+  EXPECT_EQ(At(sim.Flash(), 0x8000, 16), std::string(16, '\xFF'));  // nothing was written
+}
+
+TEST_F(EndToEnd, TheUpdaterReadsTheJobBesideItselfWithoutArguments) {
+  // The configurator starts the updater from its program folder without arguments.
+  const fs::path programDir = dir_ / "program";
+  fs::create_directories(programDir);
+  fs::copy_file(BinDir() / "Ethernet_Update", programDir / "Ethernet_Update");
+  WriteFile(programDir / "Ethernet_Update.xml", JobXml("127.0.0.1", master_, project_, {false, false, true, true}));
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run =
+      RunProcess(fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
+                             "KP_UPDATE_PORTS='{}' '{}' 2>&1",
+                             sim.Ports(), (programDir / "Ethernet_Update").string()));
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("[2/2] Bank 1: "), std::string::npos) << run.out;
+}
+
+TEST_F(EndToEnd, TheSimulatorReportsATakenPortAndABadDump) {
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const std::string app = sim.Ports().substr(0, sim.Ports().find(','));
+  const std::string sim2 = (BinDir() / "gt40318-sim").string();
+  CliResult run = RunProcess(fmt::format("'{}' --app-port {} --boot-port 0 --boot-port-sec 0 2>&1", sim2, app));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("cannot use 127.0.0.1:" + app), std::string::npos) << run.out;
+  WriteFile(dir_ / "short.bin", "not a flash");
+  run = RunProcess(fmt::format("'{}' --show '{}' 2>&1", sim2, (dir_ / "short.bin").string()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out.find("Not a flash image: 11 bytes"), std::string::npos) << run.out;
+  run = RunProcess(fmt::format("'{}' --show '{}' 2>&1", sim2, (dir_ / "none.bin").string()));
+  EXPECT_EQ(run.code, 2);
+}
+
+TEST_F(EndToEnd, ARefusedUnlockIsAFailure) {
+  WriteJob();
+  SimProcess sim(dir_.Path(), {"--protection-words", "0x208,0x209"});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("Firmware: the converter refused the protection words at 0x78000: the protection words do "
+                         "not match."),
+            std::string::npos)
+      << run.out;
+}
+
+}  // namespace
+}  // namespace kp::test
