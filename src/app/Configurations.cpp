@@ -33,11 +33,14 @@ int SearchConfiguration(const std::vector<std::string>& names, std::string_view 
   return -1;
 }
 
+bool IsConfigurationName(std::string_view name) {
+  return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         !IsHiddenName(name);
+}
+
 CreateConfigurationResult CreateConfiguration(const std::filesystem::path& projectsRoot, const std::string& name) {
   if (name.empty()) return CreateConfigurationResult::EmptyName;
-  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos || IsHiddenName(name)) {
-    return CreateConfigurationResult::InvalidName;
-  }
+  if (!IsConfigurationName(name)) return CreateConfigurationResult::InvalidName;
   const std::filesystem::path dir = projectsRoot / name;
   std::error_code error;
   if (std::filesystem::is_directory(dir, error) || SearchConfiguration(ListConfigurations(projectsRoot), name) >= 0) {

@@ -16,6 +16,11 @@ enum class CreateConfigurationResult {
   InvalidName,    // message 105: the folder cannot be created under the configurations folder
 };
 
+// True when `name` can name a configuration folder: not empty, no path separator, and no leading "." (a name
+// that would leave the configurations folder, as "." or "..", or be hidden from the open dialog). Applied to
+// new names and to the name remembered from the last session alike.
+bool IsConfigurationName(std::string_view name);
+
 // Creates the folder `projectsRoot`/`name` and its `bin` sub-folder. The name is used exactly as typed.
 // A name that would leave the configurations folder (a separator, "." or "..") or that would be hidden
 // from the open dialog (a leading ".") is refused, and so is a name that matches an existing folder but

@@ -71,6 +71,7 @@ TFSoftOptions::TFSoftOptions(AppState& app, Dialogs& dialogs, std::function<void
     picture->setGeometry(QRect(kPicturePositions[static_cast<std::size_t>(k)], QSize(48, 48)));
     picture->setAlignment(Qt::AlignCenter);
     auto* label = new QLabel(TS_Language);
+    label->setTextFormat(Qt::PlainText);  // a language's file name, never markup
     label->setObjectName(QStringLiteral("L_L%1").arg(k + 1));
     label->setGeometry(QRect(kLabelPositions[static_cast<std::size_t>(k)], QSize(160, 16)));
     for (QLabel* slot : {picture, label}) {

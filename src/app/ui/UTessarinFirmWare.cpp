@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "app/Configurations.h"
 #include "app/Identity.h"
 #include "app/VersionCheck.h"
 #include "app/ui/Style.h"
@@ -92,7 +93,10 @@ void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
 
   std::error_code error;
   const std::string& remembered = app_.settings.projectName;
-  if (!remembered.empty() && std::filesystem::is_directory(app_.workspace.projectsRoot / remembered, error)) {
+  // The remembered name obeys the rule of new names, so a hand-edited settings file cannot open (and
+  // Update Device cannot write into) a folder outside PROJECTS.
+  if (IsConfigurationName(remembered) &&
+      std::filesystem::is_directory(app_.workspace.projectsRoot / remembered, error)) {
     app_.workspace.OpenConfiguration(remembered);
   } else {
     app_.workspace.OpenConfiguration({});
@@ -159,6 +163,7 @@ void TFTessarinFirmWare::LayOut() {
   L_Name_Conf->setGeometry(87, 75, 336, 13);
   L_Name_Conf_L2 = new QLabel(this);
   L_Name_Conf_L2->setObjectName(QStringLiteral("L_Name_Conf_L2"));
+  L_Name_Conf_L2->setTextFormat(Qt::PlainText);  // a name as typed, never markup
   L_Name_Conf_L2->setGeometry(87, 88, 336, 13);
 
   const int stepTops[] = {128, 172, 216, 260, 304};

@@ -76,6 +76,38 @@ TEST_F(MainWindow, RestoresTheRememberedConfigurationOnlyWhenItsFolderExists) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A hand-edited settings file must not open a folder outside PROJECTS: the remembered name obeys the rule
+// of new names, and a name that breaks it opens nothing (Update Device then has nowhere to write).
+TEST_F(MainWindow, ARememberedNameOutsideTheConfigurationsFolderOpensNothing) {
+  std::filesystem::create_directories(dir / "PROJECTS" / "Plant");
+  std::filesystem::create_directories(dir / "elsewhere");
+  const std::string absolute = (dir / "elsewhere").string();
+  for (const std::string& name : {absolute, std::string("../elsewhere"), std::string("Plant/../../elsewhere"),
+                                  std::string(".."), std::string(".")}) {
+    WriteFile(dir / "Tessarin.xml",
+              "<Conf_Settings><lastproj><projectname>" + name + "</projectname></lastproj></Conf_Settings>");
+    Start();
+    EXPECT_FALSE(app.workspace.IsOpen()) << name;
+    EXPECT_EQ(Label1(), "None Configuration Opened ") << name;
+    window->Btn_CreateBin->click();
+    EXPECT_EQ(dialogs.LastMessage(), "Error! Project not Valid") << name;
+    window.reset();
+    dialogs.shown.clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "bin"));
+}
+
+// A configuration name is shown as typed, never read as markup.
+TEST_F(MainWindow, AConfigurationNameWithMarkupIsShownAsPlainText) {
+  std::filesystem::create_directories(dir / "PROJECTS" / "<b>x");
+  WriteFile(dir / "Tessarin.xml",
+            "<Conf_Settings><lastproj><projectname>&lt;b&gt;x</projectname></lastproj></Conf_Settings>");
+  Start();
+  ASSERT_TRUE(app.workspace.IsOpen());
+  EXPECT_EQ(Label2(), "<b>x");
+  EXPECT_EQ(window->L_Name_Conf_L2->textFormat(), Qt::PlainText);
+}
+
 TEST_F(MainWindow, StartsInTheRememberedLanguageAndFallsBackToEnglish) {
   WriteFile(dir / "LANGUAGE" / "Deutsch.lng", "STR0009 = \xC2\xB6Keine Konfiguration \xC2\xB6\nSTR0015 = Neu\n");
   WriteFile(dir / "Tessarin.xml", "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
