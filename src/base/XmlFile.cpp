@@ -20,6 +20,11 @@ std::string LoadError::Message() const {
   return "Cannot load " + file.string() + ": " + where + fault;
 }
 
+std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file, std::string_view shown) {
+  return file.string() + " could not be loaded when this window opened. Replace it with the " + std::string(shown) +
+         "?";
+}
+
 XmlFileRead ParseXmlText(std::string_view bytes, const std::filesystem::path& file, pugi::xml_document& doc) {
   XmlFileRead read;
   read.found = true;

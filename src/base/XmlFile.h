@@ -48,6 +48,11 @@ struct LoadError {
 };
 
 // The outcome of reading an XML file: not there (not an error), loaded, or a fault.
+// The question a window asks before its OK replaces a file that could not be loaded when it opened (the file
+// may hold what the window never showed): "FILE could not be loaded when this window opened. Replace it with
+// the SHOWN?", where `shown` is "rows shown" or "values shown".
+std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file, std::string_view shown);
+
 // A value, or the reason why a file could not give it.
 template <typename T>
 using Loaded = Expected<T, LoadError>;

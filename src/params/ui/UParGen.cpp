@@ -390,12 +390,11 @@ void TFParGen::SetParameters(const CommParameters& p) {
 void TFParGen::FormShow() {
   if (y() < 0) move(x(), 0);
   const ParGenLoad load = LoadParGen(app_.workspace.ParGenPath());
-  if (load.error) {
-    // The controls keep what they held; the window opens all the same.
-    dialogs_.Error(this, Q(load.error->Message()));
-  } else {
-    SetParameters(load.params);
-  }
+  // An unreadable file shows the defaults, never the values of the configuration shown before; OK then asks
+  // before replacing the file.
+  loadFailed_ = load.error.has_value();
+  SetParameters(load.params);
+  if (load.error) dialogs_.Error(this, Q(load.error->Message()));
   Move_GroupBoxs();
   Is_Change = false;
 }
@@ -439,7 +438,9 @@ bool TFParGen::Controllo_Dati() {
 
 void TFParGen::Btn_OKClick() {
   if (!Controllo_Dati()) return;
-  if (const std::optional<std::string> error = SaveParGen(app_.workspace.ParGenPath(), Parameters())) {
+  const std::filesystem::path file = app_.workspace.ParGenPath();
+  if (loadFailed_ && !dialogs_.Question(this, Q(ReplaceUnloadedFileQuestion(file, "values shown")))) return;
+  if (const std::optional<std::string> error = SaveParGen(file, Parameters())) {
     dialogs_.Error(this, Q(*error));
     return;
   }

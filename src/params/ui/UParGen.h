@@ -46,6 +46,8 @@ class TFParGen : public TFForm {
   QToolButton* ExpandButton(QGroupBox* box) const;
 
   bool Is_Change = false;
+  // ParGen.xml could not be loaded at this opening: OK asks before replacing it.
+  bool loadFailed_ = false;
   bool GB_BACnet_Type_Visible = true;
   bool GB_BACnet_IP_Visible = true;
   bool GB_BACnet_Ser_Visible = true;

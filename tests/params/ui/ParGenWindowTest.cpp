@@ -279,7 +279,7 @@ TEST_F(ParGenWindow, OkShowsTheFirstFailingRuleAndSavesOnlyOnSuccess) {
   });
 }
 
-TEST_F(ParGenWindow, ShowsTheDefaultsWithoutAFileAndKeepsTheValuesWhenTheFileIsBroken) {
+TEST_F(ParGenWindow, ShowsTheDefaultsWithoutAFileAndWhenTheFileIsBroken) {
   Open([](TFParGen& f) {
     EXPECT_EQ(S(f.CB_BACnet_Type->currentText()), "BACnet/IP");
     EXPECT_EQ(S(f.E_IP4->text()), "10");
@@ -305,13 +305,45 @@ TEST_F(ParGenWindow, ShowsTheDefaultsWithoutAFileAndKeepsTheValuesWhenTheFileIsB
   const std::string broken = "<Par_Gen><BACnet_Master_Port>5</Par_Gen>";
   WriteFile(file, broken);
   Open([](TFParGen& f) {
-    EXPECT_EQ(S(f.E_PORT->text()), "1234");  // what the controls held
+    EXPECT_EQ(S(f.E_PORT->text()), "47808");  // the default, not what the controls held
     EXPECT_FALSE(f.Is_Change);
   });
   ASSERT_EQ(dialogs.shown.size(), 1U);
   EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
   EXPECT_EQ(dialogs.shown[0].text, "Cannot load " + file.string() + ": line 1, column 33: Start-end tags mismatch");
   EXPECT_EQ(ReadFile(file), broken);
+}
+
+// Another configuration's values never reach this one: after configuration A was shown, an unreadable
+// ParGen.xml in B shows the defaults, and OK asks before replacing B's file (No keeps it as it is).
+TEST_F(ParGenWindow, AnUnreadableFileShowsTheDefaultsAndOkAsksBeforeReplacingIt) {
+  Open([](TFParGen& f) {
+    f.E_PORT->setText(QStringLiteral("1234"));
+    f.E_IP4->setText(QStringLiteral("77"));
+    f.Btn_OKClick();
+  });
+  ASSERT_NE(ReadFile(file).find("<BACnet_Master_Port>1234</BACnet_Master_Port>"), std::string::npos);
+
+  std::filesystem::create_directories(dir / "PROJECTS" / "B");
+  app.workspace.OpenConfiguration("B");
+  const std::filesystem::path other = app.workspace.ParGenPath();
+  const std::string broken = "<Par_Gen><BACnet_Master_Port>5</Par_Gen>";
+  WriteFile(other, broken);
+  dialogs.shown.clear();
+  dialogs.answers = {false, true};
+  Open([&](TFParGen& f) {
+    EXPECT_EQ(S(f.E_PORT->text()), "47808");
+    EXPECT_EQ(S(f.E_IP4->text()), "10");
+    f.Btn_OKClick();  // No: the window stays open, the file untouched
+    EXPECT_EQ(f.result(), -1);
+    EXPECT_EQ(ReadFile(other), broken);
+    f.Btn_OKClick();  // Yes: replaced with the values shown
+  });
+  ASSERT_EQ(dialogs.shown.size(), 3U);
+  EXPECT_EQ(dialogs.shown[1].kind, ScriptedDialogs::Kind::Question);
+  EXPECT_EQ(dialogs.shown[1].text,
+            other.string() + " could not be loaded when this window opened. Replace it with the values shown?");
+  EXPECT_NE(ReadFile(other).find("<BACnet_Master_Port>47808</BACnet_Master_Port>"), std::string::npos);
 }
 
 TEST_F(ParGenWindow, AFailedSaveIsReportedAndTheWindowStaysOpen) {
