@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/Version.h"
+
 // The identity of the configured product and of this program, fixed for the build.
 namespace kp {
 
 inline constexpr const char* ProductCode = "KP40318";
 inline constexpr const char* ProductDescription = "BACnet Master / KNX - Converter";
 inline constexpr const char* ProductTitle = "Quorvane - Configurator KP40318 - BACnet Master / KNX ";
-inline constexpr const char* SoftwareVersion = KP_SOFTWARE_VERSION;
+inline constexpr const char* SoftwareVersion = kSoftwareVersion;
 inline constexpr const char* DocumentCode = "UG40318";
 inline constexpr const char* DeviceCode = "GT40318";
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/Expected.h"
+#include "base/Version.h"
 
 namespace pugi {
 class xml_document;
@@ -14,11 +15,6 @@ class xml_node;
 }  // namespace pugi
 
 namespace kp {
-
-// This program's version ("1.009"), set once by the build.
-inline constexpr const char* kSoftwareVersion = KP_SOFTWARE_VERSION;
-// The comment that follows the root element of the configuration files this version writes.
-inline constexpr const char* kVersionComment = "SW_VERSION = " KP_SOFTWARE_VERSION;
 
 // What kind of fault stopped the loading of a file; tests and callers compare this, not the sentence.
 enum class LoadFault {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ui/QtText.h"
+
 class QDialog;
 class QWidget;
 
@@ -46,9 +48,5 @@ class QtDialogs final : public Dialogs {
   int ExecModal(QDialog& window) override;
   void OpenUrl(const QString& url) override;
 };
-
-// UTF-8 text of the core as a Qt string, and back.
-inline QString Q(const std::string& text) { return QString::fromStdString(text); }
-inline std::string S(const QString& text) { return text.toStdString(); }
 
 }  // namespace kp

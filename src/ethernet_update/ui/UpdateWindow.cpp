@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/QtText.h"
+
 namespace kp::updater {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using kp::Q;
 
 // Forwards the worker's reports to the window's thread.
 class WindowObserver : public UpdateObserver {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace kp {
+
+// UTF-8 text of the core as a Qt string, and back: the one conversion between the core's texts and the
+// windows' (every window library and program includes this header).
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline std::string S(const QString& text) { return text.toStdString(); }
+
+}  // namespace kp
