@@ -38,6 +38,20 @@ bool IsConfigurationName(std::string_view name) {
          !IsHiddenName(name);
 }
 
+std::optional<std::string> ConfigurationOfFolder(const std::filesystem::path& projectsRoot,
+                                                 const std::filesystem::path& folder) {
+  std::error_code error;
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();  // "PROJECTS/Plant/"
+  if (!IsConfigurationName(name)) return std::nullopt;
+  if (folder.has_parent_path()) {
+    const std::filesystem::path parent = std::filesystem::weakly_canonical(folder / "..", error);
+    if (error || parent != std::filesystem::weakly_canonical(projectsRoot, error) || error) return std::nullopt;
+  }
+  if (!std::filesystem::is_directory(projectsRoot / name, error)) return std::nullopt;
+  return name;
+}
+
 CreateConfigurationResult CreateConfiguration(const std::filesystem::path& projectsRoot, const std::string& name) {
   if (name.empty()) return CreateConfigurationResult::EmptyName;
   if (!IsConfigurationName(name)) return CreateConfigurationResult::InvalidName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ enum class CreateConfigurationResult {
 // that would leave the configurations folder, as "." or "..", or be hidden from the open dialog). Applied to
 // new names and to the name remembered from the last session alike.
 bool IsConfigurationName(std::string_view name);
+
+// The configuration that `folder` names, as given on the command line: a plain name of a configuration in
+// `projectsRoot`, or the path of a folder directly inside `projectsRoot`. Nothing when it names no existing
+// configuration there (configurations live only in PROJECTS).
+std::optional<std::string> ConfigurationOfFolder(const std::filesystem::path& projectsRoot,
+                                                 const std::filesystem::path& folder);
 
 // Creates the folder `projectsRoot`/`name` and its `bin` sub-folder. The name is used exactly as typed.
 // A name that would leave the configurations folder (a separator, "." or "..") or that would be hidden

@@ -89,7 +89,7 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
   command
       ->add_option("--program-dir", args->programDir,
                    "The folder of the updater, which gets the job file and holds MASTER/sim40318.sim "
-                   "(default: this tool's folder)")
+                   "(default: this tool's folder; when installed, the per-user data folder)")
       ->check(CLI::ExistingDirectory);
   command->add_flag("--no-firmware", args->noFirmware, "Do not write the firmware image");
   command->add_flag("--no-configuration", args->noConfiguration, "Do not write bank 2 and bank 1");
@@ -100,18 +100,22 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
       "Exit codes: 0 written; 1 the job file could not be written; 2 bad arguments (also an address that is "
       "not a numeric IPv4 address).");
   registry[command] = [args](Streams& io) {
-    const std::filesystem::path programDir = args->programDir.empty() ? OwnFolder() : AbsoluteFolder(args->programDir);
-    if (programDir.empty()) {
+    // Without --program-dir: the folder where the configurator beside this tool keeps its data (this tool's
+    // own folder in portable use, the per-user data folder when installed).
+    const std::filesystem::path ownFolder = args->programDir.empty() ? OwnFolder() : std::filesystem::path{};
+    if (args->programDir.empty() && ownFolder.empty()) {
       io.err << "kp40318: cannot tell this tool's own folder; give it with --program-dir\n";
       return kExitFailed;
     }
+    const std::filesystem::path programDir =
+        args->programDir.empty() ? Workspace::Locate(ownFolder).dataDir : AbsoluteFolder(args->programDir);
     UpdateJob job;
     job.firmware = !args->noFirmware;
     job.readBackFirmware = !args->noReadBackFirmware;
     job.configuration = !args->noConfiguration;
     job.readBackConfiguration = !args->noReadBackConfiguration;
     job.ipAddress = args->ipAddress;
-    job.masterDir = Workspace::ForProgramDir(programDir).masterDir;
+    job.masterDir = Workspace::ForProgramDir(programDir).masterDir;  // MASTER of the data folder
     job.projectDir = AbsoluteFolder(args->projectDir);
     if (const auto error = WriteJobFile(job, programDir)) {
       io.err << "kp40318: " << *error << '\n';

@@ -56,16 +56,27 @@ bool TextTable::LoadLanguageFile(const std::filesystem::path& path) {
 }
 
 void TextTable::LoadLanguage(const std::filesystem::path& languageDir, std::string& languageName) {
+  LoadLanguage(std::vector<std::filesystem::path>{languageDir}, languageName);
+}
+
+void TextTable::LoadLanguage(const std::vector<std::filesystem::path>& languageDirs, std::string& languageName) {
   LoadDefaultTexts();
-  std::error_code error;
-  const std::filesystem::path chosen = languageDir / (languageName + ".lng");
-  if (!languageName.empty() && std::filesystem::is_regular_file(chosen, error)) {
-    LoadLanguageFile(chosen);
-    return;
+  const auto find = [&](const std::string& name) -> std::filesystem::path {
+    for (const std::filesystem::path& dir : languageDirs) {
+      std::error_code error;
+      const std::filesystem::path file = dir / (name + ".lng");
+      if (std::filesystem::is_regular_file(file, error)) return file;
+    }
+    return {};
+  };
+  if (!languageName.empty()) {
+    if (const std::filesystem::path chosen = find(languageName); !chosen.empty()) {
+      LoadLanguageFile(chosen);
+      return;
+    }
   }
   languageName = "English";
-  const std::filesystem::path english = languageDir / "English.lng";
-  if (std::filesystem::is_regular_file(english, error)) LoadLanguageFile(english);
+  if (const std::filesystem::path english = find(languageName); !english.empty()) LoadLanguageFile(english);
 }
 
 const std::string& TextTable::Text(std::int32_t index) const {

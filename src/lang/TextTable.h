@@ -28,6 +28,8 @@ class TextTable {
   // LoadDefaultTexts, then `languageDir`/`languageName`.lng. When that file does not exist the language
   // becomes "English" (written back into `languageName`) and English.lng is applied if it is there.
   void LoadLanguage(const std::filesystem::path& languageDir, std::string& languageName);
+  // The same over several language folders, looked up in order (the user's folder before the installed one).
+  void LoadLanguage(const std::vector<std::filesystem::path>& languageDirs, std::string& languageName);
 
   // The entry at `index`; an index outside the table gives the empty text.
   const std::string& Text(std::int32_t index) const;

@@ -93,10 +93,12 @@ std::vector<std::filesystem::path> OperationFiles(const UpdateJob& job) {
   return files;
 }
 
-std::filesystem::path JobFilePath(const std::filesystem::path& programDir) { return programDir / kJobFileName; }
+std::string UpdaterJobArgument(const std::filesystem::path& jobFile) { return "--job=" + jobFile.string(); }
 
-std::optional<std::string> WriteJobFile(const UpdateJob& job, const std::filesystem::path& programDir) {
-  return WriteFileAtomically(JobFilePath(programDir), JobFileText(job));
+std::filesystem::path JobFilePath(const std::filesystem::path& dataDir) { return dataDir / kJobFileName; }
+
+std::optional<std::string> WriteJobFile(const UpdateJob& job, const std::filesystem::path& dataDir) {
+  return WriteFileAtomically(JobFilePath(dataDir), JobFileText(job));
 }
 
 }  // namespace kp

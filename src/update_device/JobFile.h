@@ -55,11 +55,14 @@ std::string JobFileText(const UpdateJob& job);
 // The files the job's operations write, in their order: the firmware image, then bank 2 and bank 1.
 std::vector<std::filesystem::path> OperationFiles(const UpdateJob& job);
 
-// Where the job file of a program installed in `programDir` lies.
-std::filesystem::path JobFilePath(const std::filesystem::path& programDir);
+// The updater's argument naming a job file elsewhere than beside it: "--job=FILE".
+std::string UpdaterJobArgument(const std::filesystem::path& jobFile);
 
-// Writes JobFileText(job) as JobFilePath(programDir), replacing any earlier file atomically. An error text
+// Where the job file lies in a program's data folder (the program folder itself in portable use).
+std::filesystem::path JobFilePath(const std::filesystem::path& dataDir);
+
+// Writes JobFileText(job) as JobFilePath(dataDir), replacing any earlier file atomically. An error text
 // on failure (the earlier file, if any, is then left as it was).
-std::optional<std::string> WriteJobFile(const UpdateJob& job, const std::filesystem::path& programDir);
+std::optional<std::string> WriteJobFile(const UpdateJob& job, const std::filesystem::path& dataDir);
 
 }  // namespace kp

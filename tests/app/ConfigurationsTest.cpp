@@ -77,3 +77,69 @@ TEST(Workspace, PathsFollowTheOpenConfiguration) {
 
 }  // namespace
 }  // namespace kp
+
+namespace kp::test {
+namespace {
+
+// Where the data lives: the program folder for portable use, else the per-user folder of the XDG rules.
+TEST(Workspace, TheDataFolderIsTheProgramFolderOnlyForAPortableProgram) {
+  const std::filesystem::path program = "/opt/kp";
+  const std::filesystem::path share = "/usr/share/kp40318";
+  struct Case {
+    const char* what;
+    bool writable;
+    std::filesystem::path share;
+    UserFolders user;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"portable", true, {}, {"/x", "/home/u"}, program},
+      {"not writable, XDG set", false, {}, {"/x", "/home/u"}, "/x/kp40318"},
+      {"not writable, no XDG", false, {}, {"", "/home/u"}, "/home/u/.local/share/kp40318"},
+      {"relative XDG is ignored", false, {}, {"rel", "/home/u"}, "/home/u/.local/share/kp40318"},
+      {"installed, even when writable", true, share, {"", "/home/u"}, "/home/u/.local/share/kp40318"},
+      {"nowhere else to go", false, {}, {"", ""}, program},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseDataDir(program, c.writable, c.share, c.user), c.expected) << c.what;
+  }
+}
+
+TEST(Workspace, AnInstalledProgramKeepsItsDataPerUserAndOffersTheShippedLanguages) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "usr" / "bin");
+  std::filesystem::create_directories(dir / "usr" / "share" / "kp40318" / "LANGUAGE");
+  EXPECT_TRUE(IsWritableFolder(dir / "usr" / "bin"));
+  EXPECT_FALSE(IsWritableFolder(dir / "missing"));
+  EXPECT_EQ(InstalledShareDir(dir / "usr" / "bin"), dir / "usr" / "share" / "kp40318");
+  EXPECT_TRUE(InstalledShareDir(dir / "usr").empty());  // not a bin folder: a portable copy
+
+  const Workspace ws =
+      Workspace::ForProgram(dir / "usr" / "bin", dir / "data", InstalledShareDir(dir / "usr" / "bin"));
+  EXPECT_EQ(ws.SettingsPath(), dir / "data" / "Tessarin.xml");
+  EXPECT_EQ(ws.projectsRoot, dir / "data" / "PROJECTS");
+  EXPECT_EQ(ws.LanguageDirs(), (std::vector<std::filesystem::path>{
+                                   dir / "data" / "LANGUAGE", dir / "usr" / "share" / "kp40318" / "LANGUAGE"}));
+  ws.CreateFolders();
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "PROJECTS"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "usr" / "bin" / "PROJECTS"));
+  EXPECT_EQ(Workspace::ForProgramDir(dir / "usr").LanguageDirs().size(), 1U);
+}
+
+TEST(Configurations, AFolderOnTheCommandLineNamesAConfigurationOnlyInsideProjects) {
+  TempDir dir;
+  const std::filesystem::path root = dir / "PROJECTS";
+  std::filesystem::create_directories(root / "Plant");
+  std::filesystem::create_directories(dir / "Outside");
+  EXPECT_EQ(ConfigurationOfFolder(root, "Plant"), "Plant");
+  EXPECT_EQ(ConfigurationOfFolder(root, root / "Plant"), "Plant");
+  EXPECT_EQ(ConfigurationOfFolder(root, (root / "Plant").string() + "/"), "Plant");
+  EXPECT_EQ(ConfigurationOfFolder(root, root / ".." / "PROJECTS" / "Plant"), "Plant");
+  EXPECT_EQ(ConfigurationOfFolder(root, "Missing"), std::nullopt);
+  EXPECT_EQ(ConfigurationOfFolder(root, dir / "Outside"), std::nullopt);
+  EXPECT_EQ(ConfigurationOfFolder(root, root / "Plant" / ".." / ".." / "Outside"), std::nullopt);
+  EXPECT_EQ(ConfigurationOfFolder(root, ".."), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kp::test

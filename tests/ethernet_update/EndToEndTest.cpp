@@ -177,6 +177,46 @@ TEST_F(EndToEnd, TheUpdaterReadsTheJobBesideItselfWithoutArguments) {
   EXPECT_NE(run.out.find("[2/2] Bank 1: "), std::string::npos) << run.out;
 }
 
+// Installed under <prefix>/bin with <prefix>/share/kp40318 beside it, the updater reads the job from the
+// per-user data folder, or from the file that --job names (as the configurator passes it).
+TEST_F(EndToEnd, AnInstalledUpdaterReadsTheJobFromTheUserFolderOrFromJob) {
+  const fs::path bin = dir_ / "usr" / "bin";
+  fs::create_directories(bin);
+  fs::create_directories(dir_ / "usr" / "share" / "kp40318");
+  fs::copy_file(BinDir() / "Ethernet_Update", bin / "Ethernet_Update");
+  const fs::path data = dir_ / "xdg";
+  WriteFile(data / "kp40318" / "Ethernet_Update.xml",
+            JobXml("127.0.0.1", master_, project_, {false, false, true, true}));
+  const fs::path named = dir_ / "named.xml";
+  WriteFile(named, JobXml("127.0.0.1", master_, project_, {false, false, true, false}));
+  SimProcess sim(dir_.Path(), {});
+  ASSERT_FALSE(sim.Ports().empty());
+  const auto run = [&](const std::string& arguments) {
+    return RunProcess(fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
+                                  "XDG_DATA_HOME='{}' KP_UPDATE_PORTS='{}' '{}' {} 2>&1",
+                                  data.string(), sim.Ports(), (bin / "Ethernet_Update").string(), arguments));
+  };
+  const CliResult fromUserFolder = run("");
+  EXPECT_EQ(fromUserFolder.code, 0) << fromUserFolder.out;
+  EXPECT_NE(fromUserFolder.out.find("written and verified"), std::string::npos) << fromUserFolder.out;
+  const CliResult fromNamed = run("'--job=" + named.string() + "'");
+  EXPECT_EQ(fromNamed.code, 0) << fromNamed.out;
+  EXPECT_NE(fromNamed.out.find("2 operations written."), std::string::npos) << fromNamed.out;
+}
+
+// --help prints the usage and starts nothing; an unknown argument is refused with exit code 2.
+TEST_F(EndToEnd, TheUpdaterAnswersHelpAndRefusesUnknownArguments) {
+  const std::string updater = (BinDir() / "Ethernet_Update").string();
+  const CliResult help = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB=/nonexistent "
+                                                "'{}' --help 2>&1", updater));
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("Usage: Ethernet_Update [--job=FILE]"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("FAILED"), std::string::npos) << help.out;
+  const CliResult unknown = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen '{}' --frobnicate 2>&1", updater));
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.out.find("unknown argument --frobnicate"), std::string::npos) << unknown.out;
+}
+
 TEST_F(EndToEnd, TheSimulatorReportsATakenPortAndABadDump) {
   SimProcess sim(dir_.Path(), {});
   ASSERT_FALSE(sim.Ports().empty());

@@ -117,6 +117,26 @@ TEST(TextTableLanguage, ChosenFileElseEnglishFileElseDefaults) {
   EXPECT_FALSE(table.LoadLanguageFile(dir / "missing.lng"));
 }
 
+// An installed program looks a language up in the user's folder first, then in the shipped one.
+TEST(TextTableLanguage, TheUsersFolderComesBeforeTheShippedOne) {
+  test::TempDir user;
+  test::TempDir shipped;
+  test::WriteFile(shipped / "Deutsch.lng", "STR0 = Anfang\n");
+  test::WriteFile(shipped / "English.lng", "STR0 = Start\n");
+  const std::vector<std::filesystem::path> dirs{user.Path(), shipped.Path()};
+  TextTable table;
+  std::string name = "Deutsch";
+  table.LoadLanguage(dirs, name);
+  EXPECT_EQ(table.Text(0), "Anfang");
+  test::WriteFile(user / "Deutsch.lng", "STR0 = Eigener Anfang\n");
+  table.LoadLanguage(dirs, name);
+  EXPECT_EQ(table.Text(0), "Eigener Anfang");
+  name = "Klingon";
+  table.LoadLanguage(dirs, name);
+  EXPECT_EQ(name, "English");
+  EXPECT_EQ(table.Text(0), "Start");
+}
+
 TEST(TextTableLanguage, Utf16AndWindows1252FilesAreRead) {
   test::TempDir dir;
   const std::string utf16le(

@@ -34,13 +34,17 @@ bool IsOfferedLanguageFile(const std::filesystem::directory_entry& entry) {
   return (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
-// The flag of a language: NAME.bmp, else DefaultFlag.bmp; a null picture when neither can be read.
-QPixmap LoadFlag(const std::filesystem::path& languageDir, const std::string& language) {
-  for (const std::filesystem::path& file : {languageDir / (language + ".bmp"), languageDir / "DefaultFlag.bmp"}) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) continue;
-    QPixmap picture;
-    if (picture.load(Q(file.string()))) return picture;
+// The flag of a language: NAME.bmp, else DefaultFlag.bmp, each looked up in the language folders in order; a
+// null picture when none can be read.
+QPixmap LoadFlag(const std::vector<std::filesystem::path>& languageDirs, const std::string& language) {
+  for (const std::string& name : {language + ".bmp", std::string("DefaultFlag.bmp")}) {
+    for (const std::filesystem::path& dir : languageDirs) {
+      const std::filesystem::path file = dir / name;
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(file, error)) continue;
+      QPixmap picture;
+      if (picture.load(Q(file.string()))) return picture;
+    }
   }
   return {};
 }
@@ -173,10 +177,16 @@ void TFSoftOptions::FormShow() {
 
 void TFSoftOptions::Create_Lang_List() {
   SL_Languages.clear();
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(app_.workspace.languageDir, error), end; !error && it != end;
-       it.increment(error)) {
-    if (IsOfferedLanguageFile(*it)) SL_Languages.push_back(it->path().filename().string());
+  // The user's language folder and, when installed, the shipped one; a name in both is offered once.
+  for (const std::filesystem::path& dir : app_.workspace.LanguageDirs()) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+      if (!IsOfferedLanguageFile(*it)) continue;
+      std::string name = it->path().filename().string();
+      if (std::find(SL_Languages.begin(), SL_Languages.end(), name) == SL_Languages.end()) {
+        SL_Languages.push_back(std::move(name));
+      }
+    }
   }
   std::sort(SL_Languages.begin(), SL_Languages.end(), [](const std::string& a, const std::string& b) {
     const int order = QString::compare(Q(a), Q(b), Qt::CaseInsensitive);
@@ -211,7 +221,7 @@ void TFSoftOptions::Update_Lang_Page(int p) {
     const std::string name = file.substr(0, file.size() - kLanguageExtension.size());
     label->setText(Q(name));
     label->show();
-    const QPixmap flag = LoadFlag(app_.workspace.languageDir, name);
+    const QPixmap flag = LoadFlag(app_.workspace.LanguageDirs(), name);
     if (flag.isNull()) {
       picture->clear();
       picture->hide();
@@ -245,7 +255,7 @@ void TFSoftOptions::LangClick(int slot) {
   // the file have vanished since the list was made, the loader falls back to English, and so does the
   // language in use, so that the window never names a language whose texts are not shown.
   std::string loaded = name;
-  app_.texts.LoadLanguage(app_.workspace.languageDir, loaded);
+  app_.texts.LoadLanguage(app_.workspace.LanguageDirs(), loaded);
   Language_In_Use = loaded;
   if (changeLanguage_) {
     changeLanguage_();

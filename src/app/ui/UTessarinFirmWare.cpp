@@ -33,6 +33,9 @@ constexpr int kCheckIntervalMs = 7200000;
 
 TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const std::filesystem::path& programDir,
                                        QWidget* parent)
+    : TFTessarinFirmWare(app, dialogs, Workspace::ForProgramDir(programDir), parent) {}
+
+TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const Workspace& workspace, QWidget* parent)
     : QWidget(parent), app_(app), dialogs_(dialogs), compiler_(std::make_unique<CompilerState>()) {
   setObjectName(QStringLiteral("TFTessarinFirmWare"));
   // The real version check asks the maker's web server; tests replace it.
@@ -42,7 +45,7 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const st
     return RunProgramAndWait(program, argument, maxWait,
                              [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   };
-  FormCreate(programDir);
+  FormCreate(workspace);
   CreateWindows();
 }
 
@@ -63,18 +66,20 @@ void TFTessarinFirmWare::CreateWindows() {
   FSoftOptions->checkVersion = [this] { return checkVersion(); };
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCP(app_, dialogs_, this));
-  FBootTCP->startProgram = [this](const std::filesystem::path& program) { Start_Program(program, "", false); };
+  FBootTCP->startProgram = [this](const std::filesystem::path& program, const std::string& argument) {
+    Start_Program(program, argument, false);
+  };
   FBACnetAccess = Register(new TFBACnetAccess(app_, dialogs_, this));
   FImportEDEFile = Register(new TFImportEDEFile(app_, dialogs_, this));
   FBACnetAccess->SetImportWindow(FImportEDEFile);
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
 }
 
-void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
+void TFTessarinFirmWare::FormCreate(const Workspace& workspace) {
   app_.texts = TextTable{};
   LayOut();
 
-  app_.workspace = Workspace::ForProgramDir(programDir);
+  app_.workspace = workspace;
   app_.workspace.CreateFolders();
 
   app_.settings = ReadSettings(app_.workspace.SettingsPath());
@@ -89,7 +94,7 @@ void TFTessarinFirmWare::FormCreate(const std::filesystem::path& programDir) {
   L_SW_Code->adjustSize();
   L_SW_Desc->setText(QString::fromLatin1(ProductDescription));
 
-  app_.texts.LoadLanguage(app_.workspace.languageDir, app_.settings.languageName);
+  app_.texts.LoadLanguage(app_.workspace.LanguageDirs(), app_.settings.languageName);
 
   std::error_code error;
   const std::string& remembered = app_.settings.projectName;
@@ -271,6 +276,12 @@ void TFTessarinFirmWare::L_QuorvaneClick() { dialogs_.OpenUrl(HomePageUrl()); }
 
 void TFTessarinFirmWare::Create_New_Project() {
   if (dialogs_.ExecModal(*FNew_Project) == QDialog::Accepted) ShowConfigurationLabels();
+}
+
+void TFTessarinFirmWare::OpenConfigurationAtStart(const std::string& name) {
+  app_.workspace.OpenConfiguration(name);
+  ShowConfigurationLabels();
+  Set_Files();
 }
 
 void TFTessarinFirmWare::Open_Project() {

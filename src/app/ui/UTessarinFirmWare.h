@@ -36,12 +36,17 @@ class TFTessarinFirmWare : public QWidget {
   Q_OBJECT
 
  public:
-  // Start-up for a program installed in `programDir` (FormCreate), then the creation of every window.
+  // Start-up for a program in `programDir` that keeps its data there (FormCreate), then the creation of
+  // every window.
   TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const std::filesystem::path& programDir,
                      QWidget* parent = nullptr);
+  // The same with the folders of `workspace` (an installed program keeps its data in a per-user folder).
+  TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const Workspace& workspace, QWidget* parent = nullptr);
   ~TFTessarinFirmWare() override;
 
   void Set_Lang();
+  // Opens the configuration `name` of PROJECTS, as named on the command line.
+  void OpenConfigurationAtStart(const std::string& name);
   // The single click handler of every button of the window.
   void Btn_Click(QPushButton* button);
   void Create_New_Project();
@@ -107,7 +112,7 @@ class TFTessarinFirmWare : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormCreate(const std::filesystem::path& programDir);
+  void FormCreate(const Workspace& workspace);
   void CreateWindows();
   void LayOut();
   void ShowConfigurationLabels();

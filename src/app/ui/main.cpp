@@ -1,9 +1,13 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/AppState.h"
+#include "app/Configurations.h"
+#include "app/Identity.h"
 #include "app/ui/Dialogs.h"
 #include "app/ui/Style.h"
 #include "app/ui/UTessarinFirmWare.h"
@@ -18,9 +22,22 @@ bool HasDisplay() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// --help and --version answer without a display.
+bool AsksOnlyForText(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h" || argument == "--help-all" || argument == "--version" ||
+        argument == "-v") {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!HasDisplay() && AsksOnlyForText(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!HasDisplay()) {
     std::fputs(
         "kp40318-configurator: no display is available (DISPLAY is not set).\n"
@@ -29,9 +46,35 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kp40318-configurator"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(kp::SoftwareVersion));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("The configurator of the GT40318 converter (KP40318, BACnet Master / KNX - Converter).\n"
+                     "Keeps its configurations in PROJECTS beside the program when that folder is writable, "
+                     "else in $XDG_DATA_HOME/kp40318 (~/.local/share/kp40318)."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("configuration"),
+                               QStringLiteral("A configuration to open at start: its name, or its folder in PROJECTS."),
+                               QStringLiteral("[configuration]"));
+  parser.process(application);
+
   kp::AppState app;
   kp::QtDialogs dialogs;
-  kp::TFTessarinFirmWare window(app, dialogs, QCoreApplication::applicationDirPath().toStdString());
+  const kp::Workspace workspace = kp::Workspace::Locate(QCoreApplication::applicationDirPath().toStdString());
+  kp::TFTessarinFirmWare window(app, dialogs, workspace);
+  const QStringList positional = parser.positionalArguments();
+  if (!positional.isEmpty()) {
+    const std::string folder = positional.front().toStdString();
+    if (const auto name = kp::ConfigurationOfFolder(app.workspace.projectsRoot, folder)) {
+      window.OpenConfigurationAtStart(*name);
+    } else {
+      std::fprintf(stderr, "kp40318-configurator: %s is not a configuration in %s; starting without it.\n",
+                   folder.c_str(), app.workspace.projectsRoot.c_str());
+    }
+  }
   CenterOnScreen(window);
   window.show();
   return QApplication::exec();

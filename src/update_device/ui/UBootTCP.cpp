@@ -285,7 +285,7 @@ UpdateJob TFBootTCP::Job() const {
   return job;
 }
 
-std::optional<std::string> TFBootTCP::Compile_XML_Parameter() { return WriteJobFile(Job(), app_.workspace.programDir); }
+std::optional<std::string> TFBootTCP::Compile_XML_Parameter() { return WriteJobFile(Job(), app_.workspace.dataDir); }
 
 void TFBootTCP::Btn_UpdateClick() {
   // A job file that cannot be written stops the update: the updater would act on an old one.
@@ -293,7 +293,11 @@ void TFBootTCP::Btn_UpdateClick() {
     dialogs_.Error(this, Q(*error));
     return;
   }
-  startProgram(app_.workspace.programDir / kUpdaterProgramName);
+  // A portable program keeps the job beside the updater, where it looks by itself; an installed one keeps it
+  // in the user's data folder and names it.
+  const Workspace& ws = app_.workspace;
+  const std::string argument = ws.dataDir == ws.programDir ? std::string{} : UpdaterJobArgument(JobFilePath(ws.dataDir));
+  startProgram(ws.programDir / kUpdaterProgramName, argument);
 }
 
 }  // namespace kp

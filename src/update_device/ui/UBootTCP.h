@@ -48,7 +48,8 @@ class TFBootTCP : public TFForm {
   std::function<std::int64_t()> tickMs;
   std::function<void()> processEvents;
   // Starts the updater and waits for it (the main window's Start_Program).
-  std::function<void(const std::filesystem::path&)> startProgram = [](const std::filesystem::path&) {};
+  std::function<void(const std::filesystem::path&, const std::string&)> startProgram =
+      [](const std::filesystem::path&, const std::string&) {};
 
   int Bank_Type_Update = 0;  // handed over by the main window; nothing here depends on it
   int ping_ = 0;             // 0 no reply yet, 1 a reply with data, 2 a reply without data

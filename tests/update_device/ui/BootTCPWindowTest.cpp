@@ -35,7 +35,10 @@ class BootTCPWindow : public testing::Test {
     app.workspace.CreateFolders();
     app.workspace.OpenConfiguration("Plant");
     window = std::make_unique<TFBootTCP>(app, dialogs);
-    window->startProgram = [this](const std::filesystem::path& program) { started.push_back(program); };
+    window->startProgram = [this](const std::filesystem::path& program, const std::string& argument) {
+      started.push_back(program);
+      arguments.push_back(argument);
+    };
   }
 
   // Replaces the echo client by a script of answers; every request takes 400 ms of a simulated clock.
@@ -77,6 +80,7 @@ class BootTCPWindow : public testing::Test {
   std::int64_t now = 1000000;
   std::vector<std::pair<std::string, std::string>> requests;
   std::vector<std::filesystem::path> started;
+  std::vector<std::string> arguments;
 };
 
 TEST_F(BootTCPWindow, OpensOnPage1WithItsTextsPositionsAndTickedBoxes) {
@@ -309,12 +313,31 @@ TEST_F(BootTCPWindow, UpdateWritesTheJobFileOfTheBoxesAndStartsTheUpdater) {
   EXPECT_EQ(window->Job(), expected);
   EXPECT_EQ(ReadFile(dir / "Ethernet_Update.xml"), JobFileText(expected));
   EXPECT_EQ(started, (std::vector<std::filesystem::path>{dir / kUpdaterProgramName}));
+  EXPECT_EQ(arguments, (std::vector<std::string>{""}));  // portable: the job beside the updater
   EXPECT_TRUE(OnPage2());
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
 }
 
+// An installed program writes the job into the user's data folder and names it to the updater.
+TEST_F(BootTCPWindow, AnInstalledProgramNamesTheJobInTheUserFolder) {
+  app.workspace = Workspace::ForProgram(dir / "bin", dir / "data", {});
+  app.workspace.CreateFolders();
+  app.workspace.OpenConfiguration("Plant");
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  SetAddress("127", "0", "0", "1");
+  window->Btn_PingClick();
+  window->Btn_NextClick();
+  window->Btn_Update->click();
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "Ethernet_Update.xml"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "bin" / "Ethernet_Update.xml"));
+  EXPECT_EQ(started, (std::vector<std::filesystem::path>{dir / "bin" / kUpdaterProgramName}));
+  EXPECT_EQ(arguments, (std::vector<std::string>{"--job=" + (dir / "data" / "Ethernet_Update.xml").string()}));
+  EXPECT_EQ(window->Job().masterDir, dir / "data" / "MASTER");
+}
+
 TEST_F(BootTCPWindow, AJobFileThatCannotBeWrittenStopsTheUpdate) {
-  app.workspace.programDir = dir / "gone";
+  app.workspace.dataDir = dir / "gone";  // the job file's folder
   Open();
   window->Btn_UpdateClick();
   ASSERT_EQ(dialogs.shown.size(), 1U);
