@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LocalHttpServer.h"
-
 namespace kp::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(ConvVersion, ReadsCharactersOneThreeFourAndFiveAfterTheFirstBlank) {
   const struct {
@@ -61,72 +57,39 @@ TEST(HttpServerAddress, ParsesPlainHttpAddressesOnly) {
   ok("http://[::1]:81", "::1", 81, "");
   ok(MakerServer, ParseHttpServer(MakerServer)->host.c_str(), 80, "");
   for (const char* bad : {"https://www.example.com", "ftp://h", "http://", "http://:80", "http://h:0", "http://h:70000",
-                          "http://h:", "http://h:8o", "http://user@h", "http://[::1", "http://[::1]x"}) {
+                          "http://h:", "http://h:8o", "http://user@h", "http://[::1", "http://[::1]x",
+                          // the address is the start of a URL: nothing in it may move the query elsewhere
+                          "http://h?x", "http://h#x", "http://h x", "http://h%41", "http://[h]", "http://[]",
+                          "http://h/a?b", "http://h/a#b", "http://h/a b", "http://h/a\tb", "http://h/\xC3\xA0"}) {
     EXPECT_FALSE(ParseHttpServer(bad)) << bad;
   }
 }
 
-std::string Reply(const std::string& statusLine, const std::string& body, const std::string& headers = {}) {
-  return statusLine + "\r\nContent-Type: text/html\r\n" + headers + "\r\n" + body;
-}
-
-TEST(CheckVersion, AsksTheServerAndComparesItsReply) {
+TEST(HttpServerAddress, TheVersionQueryAsksForTheProductUnderTheServerAddress) {
   const struct {
-    const char* name;
-    std::string response;
-    const char* local;
-    bool newer;
+    const char* server;
+    const char* url;
   } cases[] = {
-      {"newer version", Reply("HTTP/1.1 200 OK", "VER. 1.010"), "1.009", true},
-      {"same version", Reply("HTTP/1.1 200 OK", "VER. 1.009\r\n"), "1.009", false},
-      {"older version", Reply("HTTP/1.0 200 OK", "VER. 1.000"), "1.009", false},
-      {"no version, upper case", Reply("HTTP/1.1 200 OK", "VER. 0.000"), "1.009", false},
-      {"no version, lower case", Reply("HTTP/1.1 200 OK", "ver. 0.000"), "1.009", false},
-      {"four-character version", Reply("HTTP/1.1 200 OK", "VER. 1.01"), "0.001", false},
-      {"bare version", Reply("HTTP/1.1 200 OK", "1.010"), "1.009", true},
-      {"content length", Reply("HTTP/1.1 200 OK", "VER. 1.010trailing", "Content-Length: 10\r\n"), "1.009", true},
-      {"body cut short", Reply("HTTP/1.1 200 OK", "VER. 1.010", "Content-Length: 40\r\n"), "1.009", false},
-      {"bare line feeds", "HTTP/1.0 200 OK\nContent-Type: text/plain\n\nVER. 1.010", "1.009", true},
-      {"not found", Reply("HTTP/1.1 404 Not Found", "VER. 9.999"), "1.009", false},
-      {"server error", Reply("HTTP/1.1 500 Internal Server Error", "VER. 9.999"), "1.009", false},
-      {"redirection", Reply("HTTP/1.1 302 Found", "VER. 9.999", "Location: /elsewhere\r\n"), "1.009", false},
-      {"chunked", Reply("HTTP/1.1 200 OK", "a\r\nVER. 9.999\r\n0\r\n\r\n", "Transfer-Encoding: chunked\r\n"), "1.009",
-       false},
-      {"not HTTP", "VER. 9.999", "1.009", false},
-      {"empty reply", "", "1.009", false},
-      {"oversized body", Reply("HTTP/1.1 200 OK", "VER. 9.999" + std::string(70000, ' ')), "1.009", false},
+      {"http://www.example.com", "http://www.example.com/home/download/GetversionSW.asp?nomesw=KP40318"},
+      {"www.example.com:80/", "http://www.example.com/home/download/GetversionSW.asp?nomesw=KP40318"},
+      {"HTTP://127.0.0.1:8080/mirror/", "http://127.0.0.1:8080/mirror/home/download/GetversionSW.asp?nomesw=KP40318"},
+      {"http://[::1]:81", "http://[::1]:81/home/download/GetversionSW.asp?nomesw=KP40318"},
   };
-  for (const auto& c : cases) {
-    LocalHttpServer server(c.response);
-    EXPECT_EQ(Check_Version(server.Address(), 5s, c.local), c.newer) << c.name;
-    EXPECT_EQ(server.Requests().size(), 1U) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(VersionQueryUrl(c.server), c.url) << c.server;
+  EXPECT_EQ(VersionQueryUrl(MakerServer), std::string(MakerServer) + "/home/download/GetversionSW.asp?nomesw=KP40318");
+  for (const char* bad : {"", "https://127.0.0.1", "http://h:0", "http://h?x"}) {
+    EXPECT_FALSE(VersionQueryUrl(bad)) << bad;
   }
 }
 
-TEST(CheckVersion, SendsAnHttp10GetForTheProductOnTheServer) {
-  LocalHttpServer server(Reply("HTTP/1.1 200 OK", "VER. 0.000"));
-  EXPECT_FALSE(Check_Version(server.Address(), 5s));
-  EXPECT_FALSE(Check_Version(server.Address() + "/mirror/", 5s));
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2U);
-  EXPECT_TRUE(requests[0].starts_with("GET /home/download/GetversionSW.asp?nomesw=KP40318 HTTP/1.0\r\n"))
-      << requests[0];
-  EXPECT_NE(requests[0].find("\r\nHost: " + server.Address().substr(7) + "\r\n"), std::string::npos) << requests[0];
-  EXPECT_EQ(requests[0].find("Cookie"), std::string::npos);
-  EXPECT_TRUE(requests[1].starts_with("GET /mirror/home/download/GetversionSW.asp?nomesw=KP40318 HTTP/1.0\r\n"))
-      << requests[1];
-}
-
-TEST(CheckVersion, AServerThatNeverAnswersEndsWithTheTimeOut) {
-  LocalHttpServer server("HTTP/1.1 200 OK\r\n\r\nVER. 9.999", /*answer=*/false);
-  EXPECT_FALSE(Check_Version(server.Address(), 200ms));
-  EXPECT_EQ(server.Requests().size(), 1U);
-}
-
-TEST(CheckVersion, NoServerOrAnUnusableAddressMeansNoNewerVersion) {
-  EXPECT_FALSE(Check_Version("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()), 2s));
-  EXPECT_FALSE(Check_Version("https://127.0.0.1", 2s));
-  EXPECT_FALSE(Check_Version("", 2s));
+TEST(ConvVersion, OnlyASuccessStatusCanReportANewerVersion) {
+  const struct {
+    int status;
+    bool newer;
+  } cases[] = {{200, true},  {204, true},  {299, true},  {0, false},  {199, false},
+               {300, false}, {302, false}, {404, false}, {500, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsNewerVersionResponse(c.status, "VER. 9.999", "1.009"), c.newer) << c.status;
+  EXPECT_FALSE(IsNewerVersionResponse(200, "VER. 0.000", "1.009"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
@@ -167,6 +168,8 @@ void TFSoftOptions::FormShow() {
   Create_Lang_List();
   LL_Check_Update->hide();
   lastCheck_.reset();
+  checkRunning_ = false;
+  ++shown_;
   PC_Options->setCurrentWidget(TS_Language);
   CB_En_Con->setChecked(app_.settings.enableInternet);
   CB_Update->setChecked(app_.settings.enableUpdate);
@@ -284,7 +287,22 @@ void TFSoftOptions::ShowCheckResult() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  lastCheck_ = checkVersion && checkVersion();
+  // One check at a time: the window keeps working, and the reply shows the result when it arrives.
+  if (checkRunning_) return;
+  if (!checkVersion) {
+    CheckAnswered(false);
+    return;
+  }
+  checkRunning_ = true;
+  checkVersion([window = QPointer<TFSoftOptions>(this), showing = shown_](bool newer) {
+    if (!window || window->shown_ != showing) return;  // closed, or opened again since the click
+    window->checkRunning_ = false;
+    window->CheckAnswered(newer);
+  });
+}
+
+void TFSoftOptions::CheckAnswered(bool newer) {
+  lastCheck_ = newer;
   ShowCheckResult();
   LL_Check_Update->show();
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/VersionCheck.h"
 #include "app/ui/TFForm.h"
+#include "app/ui/VersionChecker.h"
 
 class QCheckBox;
 class QLabel;
@@ -44,8 +44,11 @@ class TFSoftOptions : public TFForm {
   void LL_Check_UpdateLinkClick(const QString& link);
   void Btn_OKClick();
 
-  // The version check of "Check Available Update"; the main window points it at its own.
-  std::function<bool()> checkVersion = [] { return Check_Version(); };
+  // The version check of "Check Available Update": starts it and returns at once; the continuation gets true
+  // when a newer version is published. The main window points it at its own.
+  std::function<void(VersionCheckDone)> checkVersion = [this](VersionCheckDone done) {
+    Check_Version(this, std::move(done));
+  };
 
   std::vector<std::string> SL_Languages;  // language file names with ".lng", sorted without regard to case
   int Show_Page = 1;
@@ -80,7 +83,12 @@ class TFSoftOptions : public TFForm {
   void ShowCheckResult();
 
   std::function<void()> changeLanguage_;
+  // Shows the answer of the check on demand.
+  void CheckAnswered(bool newer);
+
   std::optional<bool> lastCheck_;  // result of the last check on demand while the window is open
+  bool checkRunning_ = false;      // a check on demand waits for its reply
+  unsigned shown_ = 0;             // counts FormShow, so that a reply to an earlier showing is ignored
 };
 
 }  // namespace kp

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
 #include "app/Configurations.h"
 #include "app/Identity.h"
-#include "app/VersionCheck.h"
 #include "app/ui/Style.h"
 #include "app/ui/UAbout.h"
 #include "app/ui/UNew_Project.h"
@@ -39,7 +39,7 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const Wo
     : QWidget(parent), app_(app), dialogs_(dialogs), compiler_(std::make_unique<CompilerState>()) {
   setObjectName(QStringLiteral("TFTessarinFirmWare"));
   // The real version check asks the maker's web server; tests replace it.
-  checkVersion = [] { return Check_Version(); };
+  checkVersion = [this](VersionCheckDone done) { Check_Version(this, std::move(done)); };
   runProgram = [](const std::filesystem::path& program, const std::string& argument,
                   std::chrono::milliseconds maxWait) {
     return RunProgramAndWait(program, argument, maxWait,
@@ -63,7 +63,7 @@ void TFTessarinFirmWare::CreateWindows() {
   FAbout = new TFAbout(dialogs_, this);
   FSoftOptions = Register(new TFSoftOptions(
       app_, dialogs_, [this] { Change_Language(); }, this));
-  FSoftOptions->checkVersion = [this] { return checkVersion(); };
+  FSoftOptions->checkVersion = [this](VersionCheckDone done) { checkVersion(std::move(done)); };
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCP(app_, dialogs_, this));
   FBootTCP->startProgram = [this](const std::filesystem::path& program, const std::string& argument) {
@@ -263,11 +263,18 @@ void TFTessarinFirmWare::UpdateTimerState() {
 }
 
 void TFTessarinFirmWare::Timer_UpdateTimer() {
+  // The timer rests while the check runs; the reply re-arms it (a tick during a check only stops it).
   Timer_Update->stop();
-  // The link's text is kept current by Set_Lang; the tick only decides whether it shows.
-  LL_Update->setVisible(checkVersion());
-  Timer_Update->setInterval(kCheckIntervalMs);
-  Timer_Update->start();
+  if (versionCheckRunning_) return;
+  versionCheckRunning_ = true;
+  checkVersion([window = QPointer<TFTessarinFirmWare>(this)](bool newer) {
+    if (!window) return;
+    window->versionCheckRunning_ = false;
+    // The link's text is kept current by Set_Lang; the reply only decides whether it shows.
+    window->LL_Update->setVisible(newer);
+    window->Timer_Update->setInterval(kCheckIntervalMs);
+    window->UpdateTimerState();
+  });
 }
 
 void TFTessarinFirmWare::LL_UpdateLinkClick(const QString& link) { dialogs_.OpenUrl(link); }

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/ui/Dialogs.h"
+#include "app/ui/VersionChecker.h"
 #include "update_device/ProgramRunner.h"
 
 class QFrame;
@@ -67,8 +68,9 @@ class TFTessarinFirmWare : public QWidget {
   // Arms the version-check timer when both internet options are on, stops it otherwise.
   void UpdateTimerState();
 
-  // The version check run by the timer: true when a newer version is published.
-  std::function<bool()> checkVersion = [] { return false; };
+  // The version check run by the timer (and by the options window): starts it and returns at once; the
+  // continuation gets true when a newer version is published. Tests replace it.
+  std::function<void(VersionCheckDone)> checkVersion;
   // Starts a program and waits for it (program, argument, longest wait); tests replace it.
   std::function<ProgramRun(const std::filesystem::path&, const std::string&, std::chrono::milliseconds)> runProgram;
 
@@ -125,6 +127,7 @@ class TFTessarinFirmWare : public QWidget {
   Dialogs& dialogs_;
   std::vector<TFForm*> windows_;
   std::unique_ptr<CompilerState> compiler_;  // the image compiler's working state, for the whole run
+  bool versionCheckRunning_ = false;         // a check of the timer waits for its reply
 };
 
 }  // namespace kp

@@ -19,7 +19,7 @@ class MainWindowFixture : public testing::Test {
   // Starts the main window; its version check never leaves the machine in tests.
   void Start() {
     window = std::make_unique<TFTessarinFirmWare>(app, dialogs, dir.Path());
-    window->checkVersion = [] { return false; };
+    window->checkVersion = [](const VersionCheckDone& done) { done(false); };
   }
   // Starts the main window with the configuration "Plant" (an empty folder) remembered as the last one open.
   void StartWithPlantOpen() {

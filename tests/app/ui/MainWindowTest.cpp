@@ -161,10 +161,10 @@ TEST_F(MainWindow, VersionTimerRunsOnlyWithBothInternetOptions) {
   EXPECT_TRUE(window->Timer_Update->isActive());
   EXPECT_EQ(window->Timer_Update->interval(), 60000);
   bool asked = false;
-  window->checkVersion = [&] {
+  window->checkVersion = [&](const VersionCheckDone& done) {
     asked = true;
     EXPECT_FALSE(window->Timer_Update->isActive());  // disabled while the request runs
-    return true;
+    done(true);
   };
   window->Timer_UpdateTimer();
   EXPECT_TRUE(asked);
@@ -173,12 +173,48 @@ TEST_F(MainWindow, VersionTimerRunsOnlyWithBothInternetOptions) {
   EXPECT_NE(S(window->LL_Update->text()).find("/Home/download/download.asp#GT40318"), std::string::npos);
   EXPECT_EQ(window->Timer_Update->interval(), 7200000);
   EXPECT_TRUE(window->Timer_Update->isActive());
-  window->checkVersion = [] { return false; };
+  window->checkVersion = [](const VersionCheckDone& done) { done(false); };
   window->Timer_UpdateTimer();
   EXPECT_FALSE(window->LL_Update->isVisibleTo(window.get()));
   app.settings.enableUpdate = false;
   window->UpdateTimerState();
   EXPECT_FALSE(window->Timer_Update->isActive());
+}
+
+TEST_F(MainWindow, TheVersionLinkShowsWhenTheReplyArrivesAndTheTimerWaitsForIt) {
+  WriteFile(dir / "Tessarin.xml",
+            "<Conf_Settings><lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+            "</lastinternet></Conf_Settings>");
+  Start();
+  std::vector<VersionCheckDone> pending;
+  window->checkVersion = [&](VersionCheckDone done) { pending.push_back(std::move(done)); };
+  window->Timer_UpdateTimer();
+  ASSERT_EQ(pending.size(), 1U);
+  EXPECT_FALSE(window->LL_Update->isVisibleTo(window.get()));  // the server has not answered yet
+  EXPECT_FALSE(window->Timer_Update->isActive());
+  window->UpdateTimerState();  // the options are confirmed meanwhile: a tick must not start a second check
+  window->Timer_UpdateTimer();
+  EXPECT_EQ(pending.size(), 1U);
+  pending[0](true);
+  EXPECT_TRUE(window->LL_Update->isVisibleTo(window.get()));
+  EXPECT_EQ(window->Timer_Update->interval(), 7200000);
+  EXPECT_TRUE(window->Timer_Update->isActive());
+
+  // Internet use switched off while a check runs: its reply does not re-arm the timer.
+  window->Timer_UpdateTimer();
+  ASSERT_EQ(pending.size(), 2U);
+  app.settings.enableInternet = false;
+  window->UpdateTimerState();
+  pending[1](false);
+  EXPECT_FALSE(window->LL_Update->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->Timer_Update->isActive());
+
+  // A reply after the window is gone is dropped.
+  app.settings.enableInternet = true;
+  window->Timer_UpdateTimer();
+  ASSERT_EQ(pending.size(), 3U);
+  window.reset();
+  pending[2](true);
 }
 
 TEST_F(MainWindow, HomePageAndDownloadLinksOpenThroughTheShell) {

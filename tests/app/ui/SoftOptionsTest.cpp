@@ -258,9 +258,10 @@ TEST_F(SoftOptions, CheckNowShowsTheResultAndItsLinkOpensTheDownloadPage) {
   Start();
   int asked = 0;
   bool newer = true;
-  window->checkVersion = [&] {  // the options window asks through the main window's check
+  // The options window asks through the main window's check.
+  window->checkVersion = [&](const VersionCheckDone& done) {
     ++asked;
-    return newer;
+    done(newer);
   };
   TFSoftOptions& options = Options();
   options.FormShow();
@@ -281,6 +282,44 @@ TEST_F(SoftOptions, CheckNowShowsTheResultAndItsLinkOpensTheDownloadPage) {
   EXPECT_EQ(options.LL_Check_Update->textFormat(), Qt::PlainText);
   options.FormShow();
   EXPECT_TRUE(options.LL_Check_Update->isHidden());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SoftOptions, CheckNowShowsTheResultWhenTheReplyArrives) {
+  WriteFile(dir / "Tessarin.xml",
+            "<Conf_Settings><lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+            "</lastinternet></Conf_Settings>");
+  Start();
+  std::vector<VersionCheckDone> pending;
+  window->checkVersion = [&](VersionCheckDone done) { pending.push_back(std::move(done)); };
+  TFSoftOptions& options = Options();
+  options.FormShow();
+  options.Btn_Check_Update->click();
+  options.Btn_Check_Update->click();  // clicked again while the server has not answered: still one check
+  ASSERT_EQ(pending.size(), 1U);
+  EXPECT_TRUE(options.LL_Check_Update->isHidden());
+  pending[0](true);
+  EXPECT_FALSE(options.LL_Check_Update->isHidden());
+  EXPECT_NE(S(options.LL_Check_Update->text()).find(">New Version Available. Click Here for more Details</a>"),
+            std::string::npos);
+
+  // A reply to an earlier showing of the window shows nothing in the new one.
+  options.Btn_Check_Update->click();
+  ASSERT_EQ(pending.size(), 2U);
+  options.FormShow();
+  pending[1](false);
+  EXPECT_TRUE(options.LL_Check_Update->isHidden());
+  options.Btn_Check_Update->click();
+  ASSERT_EQ(pending.size(), 3U);
+  pending[2](false);
+  EXPECT_EQ(S(options.LL_Check_Update->text()), "No Update Available");
+  EXPECT_FALSE(options.LL_Check_Update->isHidden());
+
+  // A reply after the window is gone is dropped.
+  options.Btn_Check_Update->click();
+  ASSERT_EQ(pending.size(), 4U);
+  window.reset();
+  pending[3](true);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
