@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "base/NumberRule.h"
+#include "base/Text.h"
 #include "lang/TextTable.h"
 
 namespace kp {
@@ -97,6 +98,10 @@ void BuildDocument(const XmlBinding& binding, const std::vector<const PointTable
 }
 
 }  // namespace
+
+bool CheckTicked(std::string_view cell, bool blanksCount) {
+  return EqualsIgnoreCase(blanksCount ? cell : Trim(cell), "Y");
+}
 
 std::vector<GridColumnTraits> TableSchema::GridTraits() const {
   std::vector<GridColumnTraits> traits;
