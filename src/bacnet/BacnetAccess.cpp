@@ -155,33 +155,32 @@ std::optional<int> ReadPropertyBytes(std::string_view objectType, std::string_vi
 
 // ---- Tables and file --------------------------------------------------------------------------------------
 
+// Both tables: an inserted row starts enabled, as every row of a freshly loaded table: it is validated once it
+// gets a key, and never compiled unchecked.
 const TableSchema& BacnetReadSchema() {
   static const TableSchema schema{.rows = kBacnetRows,
                                   .keyColumn = BacnetReadColumn::Address,
                                   .numberHeader = TextId{608},
                                   .numberWidth = 40,
                                   .rowMessage = TextId{637},
-                                  .columns =
-                                      {
-                                          Check(690, "Enable", 50, "Y", "Y"),
-                                          Text(609, "IP_Address_Slave_ID", 100),
-                                          List(611, "Object_Type", 150, NamesOf(kBacnetObjectTypes), Editor::Combo),
-                                          Text(612, "Instance", 75),
-                                          List(613, "Property", 150, NamesOf(kBacnetProperties), Editor::Combo),
-                                          Text(614, "NumByte", 50),
-                                          Check(662, "Enable_Destination", 55, "N"),
-                                          Text(663, "Destination_Network", 55),
-                                          List(664, "Destination_Length", 50, DestinationLengthItems()),
-                                          Text(665, "Destination_Address", 110),
-                                          Text(615, "PollTime", 65),
-                                          Text(616, "MaxError", 55),
-                                          List(617, "Position", 60, NumberItems(0, kBacnetLastPosition)),
-                                          List(618, "StartBit", 55, NumberItems(0, 7)),
-                                          Text(619, "Mnemonic", 150),
-                                      },
-                                  // An inserted row starts enabled, as every row of a freshly loaded table: it
-                                  // is validated once it gets a key, and never compiled unchecked.
-                                  .resetInsertedRow = true};
+                                  .resetInsertedRow = true,
+                                  .columns = {
+                                      Check(690, "Enable", 50, "Y", "Y"),
+                                      Text(609, "IP_Address_Slave_ID", 100),
+                                      List(611, "Object_Type", 150, NamesOf(kBacnetObjectTypes), Editor::Combo),
+                                      Text(612, "Instance", 75),
+                                      List(613, "Property", 150, NamesOf(kBacnetProperties), Editor::Combo),
+                                      Text(614, "NumByte", 50),
+                                      Check(662, "Enable_Destination", 55, "N"),
+                                      Text(663, "Destination_Network", 55),
+                                      List(664, "Destination_Length", 50, DestinationLengthItems()),
+                                      Text(665, "Destination_Address", 110),
+                                      Text(615, "PollTime", 65),
+                                      Text(616, "MaxError", 55),
+                                      List(617, "Position", 60, NumberItems(0, kBacnetLastPosition)),
+                                      List(618, "StartBit", 55, NumberItems(0, 7)),
+                                      Text(619, "Mnemonic", 150),
+                                  }};
   return schema;
 }
 
@@ -191,31 +190,28 @@ const TableSchema& BacnetWriteSchema() {
                                   .numberHeader = TextId{620},
                                   .numberWidth = 40,
                                   .rowMessage = TextId{646},
-                                  .columns =
-                                      {
-                                          Check(691, "Enable", 50, "Y", "Y"),
-                                          Text(621, "IP_Address_Slave_ID", 100),
-                                          List(623, "Object_Type", 150, WriteObjectTypeItems(), Editor::Combo),
-                                          List(624, "Data_Type", 105, NamesOf(kBacnetDataTypes)),
-                                          Text(625, "Instance", 75),
-                                          List(626, "Property", 130, {std::string(kPresentValue)}, Editor::Combo),
-                                          Text(627, "Priority", 50),
-                                          Text(628, "NumByte", 50),
-                                          Check(666, "Enable_Destination", 55, "N"),
-                                          Text(667, "Destination_Network", 55),
-                                          List(668, "Destination_Length", 50, DestinationLengthItems()),
-                                          Text(669, "Destination_Address", 110),
-                                          Check(629, "OnChange", 55, "N"),
-                                          Check(630, "OnTimer", 50, "N"),
-                                          Text(631, "PollTime", 65),
-                                          Text(632, "MaxError", 55),
-                                          List(633, "Position", 60, NumberItems(0, kBacnetLastPosition)),
-                                          List(634, "StartBit", 55, NumberItems(0, 7)),
-                                          Text(635, "Mnemonic", 150),
-                                      },
-                                  // An inserted row starts enabled, as every row of a freshly loaded table: it
-                                  // is validated once it gets a key, and never compiled unchecked.
-                                  .resetInsertedRow = true};
+                                  .resetInsertedRow = true,
+                                  .columns = {
+                                      Check(691, "Enable", 50, "Y", "Y"),
+                                      Text(621, "IP_Address_Slave_ID", 100),
+                                      List(623, "Object_Type", 150, WriteObjectTypeItems(), Editor::Combo),
+                                      List(624, "Data_Type", 105, NamesOf(kBacnetDataTypes)),
+                                      Text(625, "Instance", 75),
+                                      List(626, "Property", 130, {std::string(kPresentValue)}, Editor::Combo),
+                                      Text(627, "Priority", 50),
+                                      Text(628, "NumByte", 50),
+                                      Check(666, "Enable_Destination", 55, "N"),
+                                      Text(667, "Destination_Network", 55),
+                                      List(668, "Destination_Length", 50, DestinationLengthItems()),
+                                      Text(669, "Destination_Address", 110),
+                                      Check(629, "OnChange", 55, "N"),
+                                      Check(630, "OnTimer", 50, "N"),
+                                      Text(631, "PollTime", 65),
+                                      Text(632, "MaxError", 55),
+                                      List(633, "Position", 60, NumberItems(0, kBacnetLastPosition)),
+                                      List(634, "StartBit", 55, NumberItems(0, 7)),
+                                      Text(635, "Mnemonic", 150),
+                                  }};
   return schema;
 }
 

@@ -86,9 +86,9 @@ struct TableSchema {
   TextId numberHeader{};  // caption of the row-number column ("N")
   int numberWidth = 40;   // its width in pixels
   TextId rowMessage{};    // the text before the row number in validation messages ("Error row ")
-  std::vector<ColumnSpec> columns{};
   // Insert Row gives the inserted row the new-row state of the columns; otherwise every cell of it is empty.
   bool resetInsertedRow = false;
+  std::vector<ColumnSpec> columns{};
 
   // The traits the row routines of TextGrid need.
   std::vector<GridColumnTraits> GridTraits() const;
