@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
@@ -63,9 +64,9 @@ FileCheck CheckKnxAccess(const Workspace& project, const TextTable& texts) {
   PointTable table(KnxWriteSchema());
   TableDocument document(KnxAccessBinding(), {nullptr, &table});
   document.Load(project.KnxAccessPath());
-  const FileCheck check = CheckDocument(document);
+  FileCheck check = CheckDocument(document);
   if (check.outcome != FileCheck::Outcome::Passed) return check;
-  return Failed(check, ValidateKnxAccess(table), texts);
+  return Failed(std::move(check), ValidateKnxAccess(table), texts);
 }
 
 // The BACnet table is keyed and checked by the BACnet type of ParGen.xml, as the window reads it at opening
@@ -74,9 +75,9 @@ FileCheck CheckBacnetAccess(const Workspace& project, const TextTable& texts) {
   BacnetAccessTable tables(ReadBacnetType(project.ParGenPath()).value_or(kBacnetIp));
   TableDocument document(BacnetAccessBinding(), {&tables.read, &tables.write});
   document.Load(project.BACnetAccessPath());
-  const FileCheck check = CheckDocument(document);
+  FileCheck check = CheckDocument(document);
   if (check.outcome != FileCheck::Outcome::Passed) return check;
-  return Failed(check, ValidateBacnetAccessTables(tables), texts);
+  return Failed(std::move(check), ValidateBacnetAccessTables(tables), texts);
 }
 
 // One file of a configuration and the check its window makes. A further editor adds its file to the list

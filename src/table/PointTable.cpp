@@ -112,7 +112,7 @@ std::vector<GridColumnTraits> TableSchema::GridTraits() const {
 
 std::vector<std::string> NumberItems(int first, int last) {
   std::vector<std::string> items;
-  if (last >= first) items.reserve(static_cast<std::size_t>(last - first + 1));
+  if (last >= first) items.reserve(static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1);
   for (int i = first; i <= last; ++i) items.push_back(std::to_string(i));
   return items;
 }

@@ -18,13 +18,8 @@ constexpr int kWideWidth = 1305;
 constexpr int kNarrowWidth = 1000;
 constexpr int kWideScreen = 1270;
 
-const TableEditorTexts kBacnetAccessTexts{.title = TextId{600},
-                                          .description = TextId{601},
-                                          .ok = TextId{602},
-                                          .cancel = TextId{603},
-                                          .deleteRow = TextId{604},
-                                          .insertRow = TextId{605},
-                                          .deleteQuestion = TextId{636}};
+// "Set BACnet Access" (600) .. "Insert Row" (605); the delete question 636.
+constexpr TableEditorTexts kBacnetAccessTexts = TableEditorTexts::Run(600, 636);
 
 }  // namespace
 

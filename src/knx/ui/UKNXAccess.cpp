@@ -5,13 +5,8 @@
 namespace kp {
 namespace {
 
-const TableEditorTexts kKnxAccessTexts{.title = TextId{2100},
-                                       .description = TextId{2101},
-                                       .ok = TextId{2102},
-                                       .cancel = TextId{2103},
-                                       .deleteRow = TextId{2104},
-                                       .insertRow = TextId{2105},
-                                       .deleteQuestion = TextId{2151}};
+// "KNX Set Access" (2100) .. "Insert Row" (2105); the delete question 2151.
+constexpr TableEditorTexts kKnxAccessTexts = TableEditorTexts::Run(2100, 2151);
 
 }  // namespace
 

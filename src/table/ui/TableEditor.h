@@ -23,6 +23,12 @@ struct TableEditorTexts {
   TextId deleteRow{};
   TextId insertRow{};
   TextId deleteQuestion{};  // asked with the row number before a row is deleted
+
+  // The usual run of entries: title, description, OK, Cancel, Delete Row and Insert Row from `first` on.
+  static constexpr TableEditorTexts Run(std::int32_t first, std::int32_t deleteQuestion) {
+    return {TextId{first},     TextId{first + 1}, TextId{first + 2},     TextId{first + 3},
+            TextId{first + 4}, TextId{first + 5}, TextId{deleteQuestion}};
+  }
 };
 
 // One grid of a table editor: the table it shows, the object names of the grid and (with more than one grid)
