@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "base/IpAddress.h"
 #include "base/NumberRule.h"
@@ -154,12 +155,15 @@ std::optional<int> ReadPropertyBytes(std::string_view objectType, std::string_vi
 
 // ---- Tables and file --------------------------------------------------------------------------------------
 
+// Both tables: an inserted row starts enabled, as every row of a freshly loaded table: it is validated once it
+// gets a key, and never compiled unchecked.
 const TableSchema& BacnetReadSchema() {
   static const TableSchema schema{.rows = kBacnetRows,
                                   .keyColumn = BacnetReadColumn::Address,
                                   .numberHeader = TextId{608},
                                   .numberWidth = 40,
                                   .rowMessage = TextId{637},
+                                  .resetInsertedRow = true,
                                   .columns = {
                                       Check(690, "Enable", 50, "Y", "Y"),
                                       Text(609, "IP_Address_Slave_ID", 100),
@@ -186,6 +190,7 @@ const TableSchema& BacnetWriteSchema() {
                                   .numberHeader = TextId{620},
                                   .numberWidth = 40,
                                   .rowMessage = TextId{646},
+                                  .resetInsertedRow = true,
                                   .columns = {
                                       Check(691, "Enable", 50, "Y", "Y"),
                                       Text(621, "IP_Address_Slave_ID", 100),
@@ -351,12 +356,16 @@ std::optional<RuleError> ValidateBacnetWriteRow(RowRef row, int bacnetType) {
   return std::nullopt;
 }
 
-std::optional<RowError> ValidateBacnetAccess(const BacnetAccessTable& tables) {
+std::optional<TableFailure> ValidateBacnetAccessTables(const BacnetAccessTable& tables) {
   const int type = tables.BacnetType();
-  if (auto error = ValidateRows(tables.read, [type](RowRef row) { return ValidateBacnetReadRow(row, type); })) {
-    return error;
-  }
-  return ValidateRows(tables.write, [type](RowRef row) { return ValidateBacnetWriteRow(row, type); });
+  return ValidateTables({{&tables.read, [type](RowRef row) { return ValidateBacnetReadRow(row, type); }},
+                         {&tables.write, [type](RowRef row) { return ValidateBacnetWriteRow(row, type); }}});
+}
+
+std::optional<RowError> ValidateBacnetAccess(const BacnetAccessTable& tables) {
+  std::optional<TableFailure> failure = ValidateBacnetAccessTables(tables);
+  if (!failure) return std::nullopt;
+  return std::move(failure->error);
 }
 
 }  // namespace kp

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "table/PointTable.h"
 #include "params/ParGen.h"
+#include "table/PointTable.h"
+#include "table/TableDocument.h"
 
 namespace kp {
 
@@ -236,6 +237,8 @@ std::optional<RuleError> ValidateBacnetWriteRow(RowRef row, int bacnetType);
 // The read table, then the write table, from row 1 up to the first empty key: the first failure, with the
 // "Error in Read, row " or "Error in Write, row " prefix.
 std::optional<RowError> ValidateBacnetAccess(const BacnetAccessTable& tables);
+// The same with the table that failed: 0 the read table, 1 the write table.
+std::optional<TableFailure> ValidateBacnetAccessTables(const BacnetAccessTable& tables);
 
 // The destination fields of a row whose En Dest is "Y"; `write` selects the write table's message indices.
 std::optional<RuleError> ValidateBacnetDestination(std::string_view network, std::string_view length,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
@@ -12,6 +13,7 @@
 #include "knx/KnxAccess.h"
 #include "lang/TextTable.h"
 #include "params/ParGen.h"
+#include "table/TableDocument.h"
 
 namespace kp::cli {
 namespace {
@@ -40,38 +42,42 @@ FileCheck CheckParGen(const Workspace& project, const TextTable& texts) {
   return check;
 }
 
-FileCheck CheckKnxAccess(const Workspace& project, const TextTable& texts) {
-  PointTable table(KnxWriteSchema());
-  const TableLoad load = LoadKnxAccess(project.KnxAccessPath(), table);
+// A loaded table document: Missing, Unreadable, or Passed with the capacity notice as the note.
+FileCheck CheckDocument(const TableDocument& document) {
+  const TableLoad& load = document.LastLoad();
   FileCheck check = Check(load.found, load.error);
-  if (check.outcome != FileCheck::Outcome::Passed) return check;
-  if (load.rowsBeyondCapacity > 0) {
-    check.note = std::to_string(load.rowsBeyondCapacity) + " rows beyond the table's " +
-                 std::to_string(table.RowCount()) + " rows are not loaded (the window's OK would drop them)";
-  }
-  if (const std::optional<RowError> error = ValidateKnxTable(table)) {
-    check.outcome = FileCheck::Outcome::Failed;
-    check.text = error->Message(texts);
+  if (check.outcome == FileCheck::Outcome::Passed) {
+    check.note = document.CapacityNoticeFor(NoticeReader::CommandLine).value_or(std::string{});
   }
   return check;
+}
+
+FileCheck Failed(FileCheck check, const std::optional<TableFailure>& failure, const TextTable& texts) {
+  if (failure) {
+    check.outcome = FileCheck::Outcome::Failed;
+    check.text = failure->error.Message(texts);
+  }
+  return check;
+}
+
+FileCheck CheckKnxAccess(const Workspace& project, const TextTable& texts) {
+  PointTable table(KnxWriteSchema());
+  TableDocument document(KnxAccessBinding(), {nullptr, &table});
+  document.Load(project.KnxAccessPath());
+  FileCheck check = CheckDocument(document);
+  if (check.outcome != FileCheck::Outcome::Passed) return check;
+  return Failed(std::move(check), ValidateKnxAccess(table), texts);
 }
 
 // The BACnet table is keyed and checked by the BACnet type of ParGen.xml, as the window reads it at opening
 // (BACnet/IP when it cannot be read).
 FileCheck CheckBacnetAccess(const Workspace& project, const TextTable& texts) {
   BacnetAccessTable tables(ReadBacnetType(project.ParGenPath()).value_or(kBacnetIp));
-  const TableLoad load = LoadBacnetAccess(project.BACnetAccessPath(), tables);
-  FileCheck check = Check(load.found, load.error);
+  TableDocument document(BacnetAccessBinding(), {&tables.read, &tables.write});
+  document.Load(project.BACnetAccessPath());
+  FileCheck check = CheckDocument(document);
   if (check.outcome != FileCheck::Outcome::Passed) return check;
-  if (load.rowsBeyondCapacity > 0) {
-    check.note = std::to_string(load.rowsBeyondCapacity) + " rows beyond the tables' " + std::to_string(kBacnetRows) +
-                 " rows are not loaded (the window's OK would drop them)";
-  }
-  if (const std::optional<RowError> error = ValidateBacnetAccess(tables)) {
-    check.outcome = FileCheck::Outcome::Failed;
-    check.text = error->Message(texts);
-  }
-  return check;
+  return Failed(std::move(check), ValidateBacnetAccessTables(tables), texts);
 }
 
 // One file of a configuration and the check its window makes. A further editor adds its file to the list

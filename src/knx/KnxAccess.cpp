@@ -16,9 +16,15 @@ std::vector<std::string> BitModeItems() {
   return items;
 }
 
+// A switch of a row: read as the validation and the image compiler read it, "Y" in any letter case, blanks
+// kept (" Y" is not ticked).
 ColumnSpec Check(std::int32_t header, const char* attribute, int width, Missing missing = Missing::Required) {
-  return {
-      .header = TextId{header}, .attribute = attribute, .editor = Editor::Check, .missing = missing, .width = width};
+  return {.header = TextId{header},
+          .attribute = attribute,
+          .editor = Editor::Check,
+          .missing = missing,
+          .width = width,
+          .tickBlanksCount = true};
 }
 
 ColumnSpec Text(std::int32_t header, const char* attribute, int width) {
@@ -123,7 +129,8 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
     return RuleError{TextId{2145}, {}};
   }
   if (Trim(row[C::Format]).empty()) return RuleError{TextId{2153}, {}};
-  if (EqualsIgnoreCase(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 1, 100000000)) return RuleError{TextId{2146}, {}};
+  if (EqualsIgnoreCase(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 1, 100000000))
+    return RuleError{TextId{2146}, {}};
 
   const std::int32_t position = NumberOr(row[C::Position], -1);
   if (position < 0 || position > kKnxLastPosition) return RuleError{TextId{2147}, std::to_string(kKnxLastPosition)};
@@ -143,6 +150,10 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
 }
 
 std::optional<RowError> ValidateKnxTable(const PointTable& table) { return ValidateRows(table, ValidateKnxRow); }
+
+std::optional<TableFailure> ValidateKnxAccess(const PointTable& table) {
+  return ValidateTables({{&table, ValidateKnxRow}});
+}
 
 KnxAccessRow KnxRowAt(const PointTable& table, std::size_t row) {
   using C = KnxColumn;

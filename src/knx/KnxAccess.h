@@ -6,6 +6,7 @@
 #include <string>
 
 #include "table/PointTable.h"
+#include "table/TableDocument.h"
 
 namespace kp {
 
@@ -52,6 +53,8 @@ std::optional<std::string> SaveKnxAccess(const std::filesystem::path& file, cons
 std::optional<RuleError> ValidateKnxRow(RowRef row);
 // The first failing row of the table in use, with the "Error row " prefix.
 std::optional<RowError> ValidateKnxTable(const PointTable& table);
+// The same as the failure of the file's only table (table 0), as the table editor takes it.
+std::optional<TableFailure> ValidateKnxAccess(const PointTable& table);
 
 // One row of the table by field, as the image compiler reads it.
 struct KnxAccessRow {

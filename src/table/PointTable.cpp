@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "base/NumberRule.h"
+#include "base/Text.h"
 #include "lang/TextTable.h"
 
 namespace kp {
@@ -98,6 +99,10 @@ void BuildDocument(const XmlBinding& binding, const std::vector<const PointTable
 
 }  // namespace
 
+bool CheckTicked(std::string_view cell, bool blanksCount) {
+  return EqualsIgnoreCase(blanksCount ? cell : Trim(cell), "Y");
+}
+
 std::vector<GridColumnTraits> TableSchema::GridTraits() const {
   std::vector<GridColumnTraits> traits;
   traits.reserve(columns.size());
@@ -107,7 +112,7 @@ std::vector<GridColumnTraits> TableSchema::GridTraits() const {
 
 std::vector<std::string> NumberItems(int first, int last) {
   std::vector<std::string> items;
-  if (last >= first) items.reserve(static_cast<std::size_t>(last - first + 1));
+  if (last >= first) items.reserve(static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1);
   for (int i = first; i <= last; ++i) items.push_back(std::to_string(i));
   return items;
 }

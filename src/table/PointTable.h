@@ -18,7 +18,8 @@ class TextTable;
 
 // The point-table machinery shared by every table editor: a table is declared as data (a TableSchema),
 // stored in a PointTable (a TextGrid that knows its schema), bound to its XML file by an XmlBinding, and
-// validated by a plain per-row function. A window adds a PointGrid (app/ui/PointGrid.h) and its buttons.
+// validated by a plain per-row function. A TableDocument (table/TableDocument.h) holds the tables of one file
+// with their loading; a window derives from TableEditor (table/ui/TableEditor.h) and adds its own parts.
 //
 //   struct KnxColumn { enum : std::size_t { Enable, SourceAddress, ... }; };
 //   const TableSchema& KnxSchema() {
@@ -37,10 +38,15 @@ class TextTable;
 // How a cell is edited in the grid.
 enum class Editor {
   Text,   // free text
-  Check,  // check box: "Y" ticked, "N" unticked; an empty cell shows unticked
+  Check,  // check box: ticking stores "Y", unticking "N"; a cell shows ticked as CheckTicked reads it
   List,   // drop-down list: one of the column's items
   Combo,  // drop-down with free text: an item or anything typed
 };
+
+// How a check-box cell reads: ticked when, in any letter case, it is "Y" (without surrounding blanks unless
+// `blanksCount`), as the image compiler and the validators read their switches; anything else, the empty text
+// too, is unticked.
+bool CheckTicked(std::string_view cell, bool blanksCount = false);
 
 // What loading gives a column whose attribute is missing from a row.
 struct Missing {
@@ -59,10 +65,14 @@ struct ColumnSpec {
   Editor editor = Editor::Text;
   std::vector<std::string> items{};  // entries of List and Combo editors, in list order
   Missing missing = Missing::Value("");
-  int width = 64;             // pixels
-  bool hidden = false;        // stored and moved with its row, but not shown, copied or pasted
-  std::string_view newRow{};  // the cell of a reset row
-  bool itemsOnly = false;     // loading replaces a text that is not exactly an item by `missing.value`
+  int width = 64;                // pixels
+  bool hidden = false;           // stored and moved with its row, but not shown, copied or pasted
+  std::string_view newRow{};     // the cell of a reset row
+  bool itemsOnly = false;        // loading replaces a text that is not exactly an item by `missing.value`
+  bool tickBlanksCount = false;  // a check cell with blanks around its "Y" reads unticked (see CheckTicked)
+
+  // Whether a check cell of this column reads ticked, as the rules of its table read it.
+  bool Ticked(std::string_view cell) const { return CheckTicked(cell, tickBlanksCount); }
 };
 
 // A column index that is no column: a table without a key column keeps all of its rows.
@@ -76,6 +86,8 @@ struct TableSchema {
   TextId numberHeader{};  // caption of the row-number column ("N")
   int numberWidth = 40;   // its width in pixels
   TextId rowMessage{};    // the text before the row number in validation messages ("Error row ")
+  // Insert Row gives the inserted row the new-row state of the columns; otherwise every cell of it is empty.
+  bool resetInsertedRow = false;
   std::vector<ColumnSpec> columns{};
 
   // The traits the row routines of TextGrid need.

@@ -2,6 +2,7 @@
 
 #include "app/ui/Dialogs.h"
 #include "lang/TextTable.h"
+#include "table/PointTable.h"
 
 namespace kp {
 
@@ -15,6 +16,10 @@ std::optional<std::size_t> GridModel::StorageColumn(int modelColumn) const {
 
 void GridModel::SetToolTips(std::function<QString(std::size_t row, std::size_t column)> hint) {
   hint_ = std::move(hint);
+}
+
+void GridModel::SetCheckReading(std::function<bool(std::size_t column, std::string_view cell)> ticked) {
+  ticked_ = std::move(ticked);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -42,7 +47,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   }
   const std::string& cell = grid_.Cell(row, column);
   if (grid_.Column(column).checkBox) {
-    if (role == Qt::CheckStateRole) return cell == "Y" ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::CheckStateRole) {
+      const bool ticked = ticked_ ? ticked_(column, cell) : CheckTicked(cell);
+      return ticked ? Qt::Checked : Qt::Unchecked;
+    }
     return {};
   }
   if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(cell);

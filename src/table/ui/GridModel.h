@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "base/TextGrid.h"
 
@@ -18,8 +19,9 @@ enum class RowNumbers { VerticalHeader, FirstColumn };
 
 // A Qt table model over a core TextGrid: one model row per table row, one model column per storage column
 // (hidden ones are hidden by the view), after the row-number column when there is one. The vertical header
-// shows the row numbers 1..n. Check-box columns show and store "Y"/"N". The model reads the grid's cells on
-// demand, so creating it and refilling the grid cost nothing per cell.
+// shows the row numbers 1..n. Check-box columns store "Y"/"N" and show a cell ticked as the table's rules read
+// it (CheckTicked, or the reading a PointGrid takes from its schema), so "y" shows ticked as it counts. The model reads
+// the grid's cells on demand, so creating it and refilling the grid cost nothing per cell.
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -40,6 +42,9 @@ class GridModel : public QAbstractTableModel {
   // Hints shown over data cells (storage row and column); none when it returns an empty text.
   void SetToolTips(std::function<QString(std::size_t row, std::size_t column)> hint);
 
+  // How the check cells of a storage column read; CheckTicked by default.
+  void SetCheckReading(std::function<bool(std::size_t column, std::string_view cell)> ticked);
+
   // The storage column shown in a model column; nothing for the row-number column.
   std::optional<std::size_t> StorageColumn(int modelColumn) const;
   // The model column that shows a storage column.
@@ -52,6 +57,7 @@ class GridModel : public QAbstractTableModel {
   int offset_;  // 1 when column 0 shows the row numbers
   QStringList headers_;
   std::function<QString(std::size_t, std::size_t)> hint_;
+  std::function<bool(std::size_t, std::string_view)> ticked_;
 };
 
 // The row routines with their messages. `row` is 0-based; messages name it 1-based as the grid shows it.

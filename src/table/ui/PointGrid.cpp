@@ -2,17 +2,46 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 
 #include "app/AppState.h"
 #include "app/ui/Dialogs.h"
-#include "table/ui/GridConveniences.h"
 #include "lang/TextTable.h"
+#include "table/ui/GridConveniences.h"
 
 namespace kp {
 namespace {
+
+// The drop-down of a List or Combo cell. A closed QComboBox picks an item on each key (a typed letter, an
+// arrow, Page Up/Down) and on the mouse wheel, and reports that as `activated`, like a choice from the open list.
+// In a cell that would commit the first key at once: typing "125" would store "1", then "2", then "5". So the
+// drop-down notes while it acts on a key or the wheel itself; only a choice from the open list (or Enter, Tab,
+// a click elsewhere, which the delegate handles) commits.
+class CellComboBox final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+  bool Navigating() const { return navigating_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    navigating_ = true;
+    QComboBox::keyPressEvent(event);
+    navigating_ = false;
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    navigating_ = true;
+    QComboBox::wheelEvent(event);
+    navigating_ = false;
+  }
+
+ private:
+  bool navigating_ = false;
+};
 
 // Drop-down editors for the List and Combo columns of a schema; the other columns keep Qt's editors (a line
 // edit for text, the check indicator for check boxes).
@@ -31,14 +60,15 @@ class PointGridDelegate final : public QStyledItemDelegate {
     if (column == nullptr || (column->editor != Editor::List && column->editor != Editor::Combo)) {
       return QStyledItemDelegate::createEditor(parent, option, index);
     }
-    auto* combo = new QComboBox(parent);
+    auto* combo = new CellComboBox(parent);
     combo->setEditable(column->editor == Editor::Combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
     combo->addItems(items_[*model_.StorageColumn(index.column())]);
-    // A choice from the list is taken at once.
+    // A choice from the open list is taken at once; keys and the wheel on the closed drop-down only select.
     auto* self = const_cast<PointGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] {
+      if (combo->Navigating()) return;
       emit self->commitData(combo);
       emit self->closeEditor(combo);
     });
@@ -100,6 +130,11 @@ PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
     setColumnWidth(column, schema.columns[c].width);
     setColumnHidden(column, schema.columns[c].hidden);
   }
+  model_->SetCheckReading([columns = &schema.columns](std::size_t column, std::string_view cell) {
+    return column < columns->size() ? (*columns)[column].Ticked(cell) : CheckTicked(cell);
+  });
+  headers_.reserve(schema.columns.size());
+  for (const ColumnSpec& column : schema.columns) headers_.push_back(column.header);
   connect(this, &QTableView::clicked, this, &PointGrid::ClickCell);
   Set_Lang();
 }
@@ -113,8 +148,20 @@ void PointGrid::Set_Lang() {
   QStringList headers;
   headers.reserve(static_cast<qsizetype>(schema.columns.size()) + 1);
   headers.push_back(Q(texts_.Text(schema.numberHeader.index)));
-  for (const ColumnSpec& column : schema.columns) headers.push_back(Q(texts_.Text(column.header.index)));
+  for (const TextId header : headers_) headers.push_back(Q(texts_.Text(header.index)));
   model_->SetHeaders(std::move(headers));
+}
+
+void PointGrid::SetHeader(std::size_t column, TextId header) {
+  if (column >= headers_.size()) return;
+  headers_[column] = header;
+  Set_Lang();
+}
+
+void PointGrid::ShowRow(std::size_t row) {
+  if (row >= table_.RowCount()) return;
+  selectRow(static_cast<int>(row));
+  scrollTo(model_->index(static_cast<int>(row), model_->ModelColumn(0)), QAbstractItemView::PositionAtCenter);
 }
 
 void PointGrid::Reload() { model_->Reset(); }
@@ -147,6 +194,7 @@ void PointGrid::InsertRow() {
   const std::size_t row = CurrentRow();
   const int column = currentIndex().column();
   InsertGridRow(row, table_);
+  if (table_.Schema().resetInsertedRow) table_.ResetRow(row);
   Reload();
   RestoreCurrent(row, column);
 }

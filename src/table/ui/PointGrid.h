@@ -3,6 +3,7 @@
 #include <QTableView>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "table/PointTable.h"
 #include "table/ui/GridModel.h"
@@ -32,6 +33,8 @@ class PointGrid : public QTableView {
 
   // Header captions from the text table; called at creation and after a language change.
   void Set_Lang();
+  // Captions a storage column with another text than its schema's (a caption that depends on a setting).
+  void SetHeader(std::size_t column, TextId header);
   // Shows the core table anew.
   void Reload();
 
@@ -39,6 +42,8 @@ class PointGrid : public QTableView {
   std::size_t CurrentRow() const;
   // Makes a cell of a storage column current.
   void SetCurrentCell(std::size_t row, std::size_t column);
+  // Selects a whole row (0-based) and scrolls it into view: the row a validation message names.
+  void ShowRow(std::size_t row);
   // The click handler: a cell of the row-number column selects its whole row.
   void ClickCell(const QModelIndex& index);
 
@@ -48,7 +53,8 @@ class PointGrid : public QTableView {
   void SetCellHint(std::function<std::string(std::size_t row, std::size_t column)> hint);
 
   // The shared row routines on the current row, with their messages.
-  // Opens an empty row: the rows below move down, the last row's content is lost.
+  // Opens a row: the rows below move down, the last row's content is lost. The new row is empty, or in the
+  // new-row state when the schema says `resetInsertedRow`.
   void InsertRow();
   // Asks `question` followed by the row number (Yes/No); on Yes the rows below move up.
   void DeleteRow(Dialogs& dialogs, TextId question);
@@ -66,6 +72,7 @@ class PointGrid : public QTableView {
   PointTable& table_;
   const TextTable& texts_;
   GridModel* model_;
+  std::vector<TextId> headers_;  // caption of each storage column
 };
 
 }  // namespace kp

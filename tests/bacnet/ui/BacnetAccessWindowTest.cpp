@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,13 +10,13 @@
 #include <algorithm>
 
 #include "app/ui/MainWindowFixture.h"
-#include "table/ui/PointGrid.h"
 #include "bacnet/BacnetAccess.h"
 #include "bacnet/BacnetFixtures.h"
 #include "bacnet/ui/UBACnetAccess.h"
 #include "bacnet/ui/UImportEDEFile.h"
 #include "knx/ui/UKNXAccess.h"
 #include "params/ParGen.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp::test {
 namespace {
@@ -234,12 +235,15 @@ TEST_F(BacnetAccessWindow, OkShowsTheFirstFailureInOrderAndSavesOnlyWhenAllPass)
     f.ACG_BACnet_Write->SetCurrentCell(0, W::Mnemonic);
     f.Btn_OKClick();
     EXPECT_EQ(dialogs.LastMessage(), "Error in Read, row 2!! Max Err must be between 0 and 655535");
-    // Validation moves neither the tab nor the selection.
-    EXPECT_EQ(f.PageControl->currentIndex(), 1);
-    EXPECT_EQ(f.ACG_BACnet_Write->CurrentRow(), 0U);
+    // The failing row is shown: its table's tab comes to the front with the row selected.
+    EXPECT_EQ(f.PageControl->currentIndex(), 0);
+    EXPECT_EQ(f.ACG_BACnet_Read->CurrentRow(), 1U);
+    EXPECT_TRUE(f.ACG_BACnet_Read->selectionModel()->isRowSelected(1, {}));
     f.Tables.read.SetCell(1, R::MaxError, "0");
     f.Btn_OKClick();
     EXPECT_EQ(dialogs.LastMessage(), "Error in Write, row 1!! Data Type is not correct. Aspected Data Type is Real");
+    EXPECT_EQ(f.PageControl->currentIndex(), 1);
+    EXPECT_TRUE(f.ACG_BACnet_Write->selectionModel()->isRowSelected(0, {}));
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(f.result(), -1);
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "app/ui/MainWindowFixture.h"
-#include "table/ui/PointGrid.h"
 #include "knx/KnxAccess.h"
 #include "knx/ui/UKNXAccess.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp::test {
 namespace {
@@ -285,6 +285,70 @@ TEST_F(KnxAccessWindow, LanguageChangeReachesTheHeaders) {
   window->Change_Language();
   EXPECT_EQ(S(form->Btn_DelRow->text()), "Cancella riga");
   EXPECT_EQ(S(form->ACG_KNX_in_Write->Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString()), "Sorgente");
+}
+
+// A file whose row 2 lacks a required attribute opens with row 1 only; OK would write that one row over the whole
+// file. It asks first: No keeps the file and the window open, Yes replaces the file.
+TEST_F(KnxAccessWindow, OkAsksBeforeReplacingAFileThatWasNotLoadedWhole) {
+  SaveRows({kValid, Numbered("1.1.2"), Numbered("1.1.3")});
+  std::string text = ReadFile(file);
+  const std::size_t second = text.find("Source_Address=\"1.1.2\"");
+  text.erase(text.find("Length=", second), std::string("Length=\"2\" ").size());
+  WriteFile(file, text);
+  const std::string question =
+      file.string() + " could not be loaded when this window opened. Replace it with the rows shown?";
+
+  dialogs.answers = {false};
+  Open([](TFKNXAccess& f) {
+    EXPECT_EQ(f.Table.UsedRows(), 1U);
+    f.Btn_OKClick();
+    EXPECT_EQ(f.result(), -1);
+  });
+  EXPECT_EQ(
+      dialogs.TakeMessages(),
+      (std::vector<std::string>{
+          "Cannot load " + file.string() + ": row 2 of KNX_in_Write: the attribute \"Length\" is missing", question}));
+  EXPECT_EQ(ReadFile(file), text);
+
+  dialogs.answers = {true};
+  EXPECT_EQ(Open([](TFKNXAccess& f) { f.Btn_OKClick(); }), QDialog::Accepted);
+  EXPECT_EQ(dialogs.LastMessage(), question);
+  PointTable saved(KnxWriteSchema());
+  ASSERT_TRUE(LoadKnxAccess(file, saved).Ok());
+  EXPECT_EQ(saved.UsedRows(), 1U);
+}
+
+TEST_F(KnxAccessWindow, AFailedOkSelectsTheRowOfTheMessage) {
+  std::vector<Cells> rows;
+  for (int r = 1; r <= 250; ++r) rows.push_back(Numbered("1.1." + std::to_string(r)));
+  rows[199][C::Format] = "";
+  SaveRows(rows);
+  Open([](TFKNXAccess& f) {
+    PointGrid& grid = *f.ACG_KNX_in_Write;
+    grid.SetCurrentCell(3, C::Mnemonic);
+    f.Btn_OKClick();
+    EXPECT_EQ(f.result(), -1);
+    EXPECT_EQ(grid.CurrentRow(), 199U);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(199, {}));
+    EXPECT_FALSE(grid.selectionModel()->isRowSelected(3, {}));
+  });
+  EXPECT_EQ(dialogs.LastMessage(), "Error row 200!! [KNX in Write] Format is not correct");
+}
+
+// The check cells show what the validation and the image compiler count: Enable without its blanks, the
+// switches with them, "Y" in any letter case.
+TEST_F(KnxAccessWindow, CheckCellsShowTickedAsTheRulesCountThem) {
+  Open([](TFKNXAccess& f) {
+    const GridModel& model = f.ACG_KNX_in_Write->Model();
+    const auto shown = [&](std::size_t row, std::size_t column) {
+      return model.data(model.index(static_cast<int>(row), model.ModelColumn(column)), Qt::CheckStateRole).toInt();
+    };
+    SetRow(f.Table, 0, With(With(kValid, C::Enable, " Y "), C::Extended, "y"));
+    SetRow(f.Table, 1, With(kValid, C::Extended, " Y"));
+    EXPECT_EQ(shown(0, C::Enable), Qt::Checked);
+    EXPECT_EQ(shown(0, C::Extended), Qt::Checked);
+    EXPECT_EQ(shown(1, C::Extended), Qt::Unchecked);
+  });
 }
 
 }  // namespace

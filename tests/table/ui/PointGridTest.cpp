@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include "app/AppState.h"
-#include "table/ui/PointGrid.h"
 #include "lang/TextTable.h"
 #include "support/ScriptedDialogs.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp::test {
 namespace {
@@ -188,6 +190,127 @@ TEST(PointGridOptionsTest, EnterFollowsTheOptionsAndPassesOverTheRowNumbers) {
   EXPECT_EQ(grid.currentIndex(), at(0, Col::Note)) << "the hidden column is passed over";
   press();
   EXPECT_EQ(grid.currentIndex(), at(1, Col::Enable)) << "the row-number column is passed over";
+}
+
+// A drop-down cell (a KNX Position or Priority) is edited like any other: keys on the closed drop-down select
+// within the editor, and only Enter commits. The keys go where a user's keys go, to the widget with the focus.
+class PointGridDropDownTest : public testing::Test {
+ protected:
+  struct Col {
+    enum : std::size_t { Position, Priority, Switch };
+  };
+  static const TableSchema& DropDowns() {
+    static const TableSchema schema{
+        .rows = 200,
+        .numberHeader = TextId{2116},
+        .rowMessage = TextId{2132},
+        .columns = {
+            {.header = TextId{2128}, .attribute = "Position", .editor = Editor::List, .items = NumberItems(0, 1438)},
+            {.header = TextId{2121},
+             .attribute = "Priority",
+             .editor = Editor::List,
+             .items = {"System", "Urgent", "Normal", "Low"}},
+            {.header = TextId{2123}, .attribute = "Switch", .editor = Editor::Check, .tickBlanksCount = true},
+        }};
+    return schema;
+  }
+  void SetUp() override {
+    app.texts.LoadDefaultTexts();
+    grid = std::make_unique<PointGrid>(table, app);
+    grid->show();
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+  }
+  QModelIndex At(std::size_t row, std::size_t column) {
+    return grid->Model().index(static_cast<int>(row), grid->Model().ModelColumn(column));
+  }
+  // A key to the focused widget (the grid, or the cell editor it opened), then the queued commits.
+  static void Key(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCoreApplication::processEvents();
+  }
+  static void Type(const char* text) {
+    for (const char* c = text; *c != 0; ++c) {
+      QTest::keyClick(QApplication::focusWidget(), *c);
+      QCoreApplication::processEvents();
+    }
+  }
+  // A drop-down editor is open: it has the focus.
+  static bool Editing() { return qobject_cast<QComboBox*>(QApplication::focusWidget()) != nullptr; }
+
+  AppState app;
+  PointTable table{DropDowns()};
+  std::unique_ptr<PointGrid> grid;
+};
+
+TEST_F(PointGridDropDownTest, TypingSelectsByTheWholePrefixAndEnterCommits) {
+  grid->setCurrentIndex(At(0, Col::Position));
+  Type("125");
+  EXPECT_TRUE(Editing()) << "a typed key selects; it does not close the editor";
+  EXPECT_EQ(table.Cell(0, Col::Position), "");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Editing());
+  EXPECT_EQ(table.Cell(0, Col::Position), "125");
+
+  grid->setCurrentIndex(At(1, Col::Priority));
+  Type("L");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(table.Cell(1, Col::Priority), "Low");
+}
+
+TEST_F(PointGridDropDownTest, ArrowsMoveWithinTheOpenEditor) {
+  table.SetCell(0, Col::Priority, "System");
+  grid->setCurrentIndex(At(0, Col::Priority));
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Editing());
+  Key(Qt::Key_Down);
+  EXPECT_TRUE(Editing());
+  EXPECT_EQ(table.Cell(0, Col::Priority), "System");
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(table.Cell(0, Col::Priority), "Normal");
+  EXPECT_EQ(grid->currentIndex(), At(0, Col::Priority));
+}
+
+TEST_F(PointGridDropDownTest, ShowRowSelectsTheRowAndScrollsToIt) {
+  grid->resize(400, 200);
+  grid->ShowRow(150);
+  EXPECT_EQ(grid->CurrentRow(), 150U);
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(150, {}));
+  EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(At(150, Col::Position))));
+  grid->ShowRow(200);  // no such row: nothing happens
+  EXPECT_EQ(grid->CurrentRow(), 150U);
+}
+
+// A check cell shows ticked exactly when its table's rules count it as ticked: "Y" in any letter case, without
+// the blanks around it, or with them where the rules keep them (KNX switches).
+TEST(PointGridCheckCellTest, ShowsTickedAsTheRulesReadIt) {
+  TextTable texts;
+  texts.LoadDefaultTexts();
+  PointTable table{Schema()};
+  PointGrid grid(table, texts);
+  const struct {
+    const char* cell;
+    bool trimmed;  // Enable: blanks around do not count
+    bool kept;     // a column whose rules keep the blanks
+  } cases[] = {{"Y", true, true},   {"y", true, true},  {" Y ", true, false},  {" y", true, false},
+               {"N", false, false}, {"", false, false}, {"Yes", false, false}, {"n", false, false}};
+  for (const auto& c : cases) {
+    table.SetCell(0, Col::Enable, c.cell);
+    const int shown = grid.Model().data(grid.Model().index(0, 1), Qt::CheckStateRole).toInt();
+    EXPECT_EQ(shown, c.trimmed ? Qt::Checked : Qt::Unchecked) << '"' << c.cell << '"';
+    EXPECT_EQ(CheckTicked(c.cell), c.trimmed) << '"' << c.cell << '"';
+    EXPECT_EQ(CheckTicked(c.cell, true), c.kept) << '"' << c.cell << '"';
+  }
+}
+
+TEST_F(PointGridDropDownTest, ACheckColumnThatKeepsBlanksShowsThemUnticked) {
+  table.SetCell(0, Col::Switch, "y");
+  table.SetCell(1, Col::Switch, " Y");
+  EXPECT_EQ(grid->Model().data(At(0, Col::Switch), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(grid->Model().data(At(1, Col::Switch), Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
 }  // namespace
