@@ -16,10 +16,6 @@ std::string CapacityNotice(NoticeReader reader, const std::filesystem::path& fil
                      tables > 1 ? "tables'" : "table's", capacity);
 }
 
-std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file) {
-  return fmt::format("{} could not be loaded when this window opened. Replace it with the rows shown?", file.string());
-}
-
 std::optional<TableFailure> ValidateTables(const std::vector<TableCheck>& checks) {
   for (std::size_t t = 0; t < checks.size(); ++t) {
     if (checks[t].table == nullptr) continue;

@@ -30,9 +30,6 @@ enum class NoticeReader { Window, CommandLine };
 std::string CapacityNotice(NoticeReader reader, const std::filesystem::path& file, std::size_t beyond,
                            std::size_t capacity, std::size_t tables = 1);
 
-// The question before replacing a file that could not be loaded whole.
-std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file);
-
 // The first failing row of a group of tables: which table (its index in the list validated) and the error.
 struct TableFailure {
   std::size_t table = 0;
@@ -74,7 +71,7 @@ class TableDocument {
   // The failed-load guard: the file of the last loading exists but could not be loaded whole, so saving would
   // replace rows the tables never held. Save refuses until the user agreed to ReplaceQuestion().
   bool ReplaceNeedsAsking() const { return loadFailed_ && !replaceConfirmed_; }
-  std::string ReplaceQuestion() const { return ReplaceUnloadedFileQuestion(file_); }
+  std::string ReplaceQuestion() const { return ReplaceUnloadedFileQuestion(file_, "rows shown"); }
   void ConfirmReplace() { replaceConfirmed_ = true; }
 
   // Writes the tables over `file`, atomically. An error text on failure, or while the guard is armed. A
