@@ -23,7 +23,9 @@ build=build/release
 cmake --preset release > /dev/null
 cmake --build "$build" --target kp40318 bench_parse_only bench_maximal_project > /dev/null
 
-work=$(mktemp -d)
+# In memory (tmpfs) where there is one: replacing the bank files on a disk mounted with `discard` waits for
+# the freed blocks of the old files, which would measure the disk rather than the programs.
+work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/bench_maximal_project" "$work/project"
 "$build/bin/kp40318" compile "$work/project" > /dev/null
