@@ -250,9 +250,9 @@ std::optional<std::string> SaveBacnetAccess(const std::filesystem::path& file, c
 }
 
 std::optional<int> ReadBacnetType(const std::filesystem::path& parGen) {
-  const std::optional<std::string> text = ParGenElement(parGen, "BACnet_Master_Type");
+  const std::optional<std::string> text = ParGenElement(parGen, kBacnetTypeElement);
   if (!text) return std::nullopt;
-  return NumberOr(*text, 0);
+  return BacnetTypeOf(*text);
 }
 
 // ---- Validation -------------------------------------------------------------------------------------------

@@ -225,7 +225,7 @@ TableLoad LoadBacnetAccess(const std::filesystem::path& file, BacnetAccessTable&
 // Writes the rows of both tables up to the first row with an empty key, every attribute in its order.
 std::optional<std::string> SaveBacnetAccess(const std::filesystem::path& file, const BacnetAccessTable& tables);
 
-// The BACnet type from ParGen.xml: the text of BACnet_Master_Type read as a number (0 when it is not one);
+// The BACnet type from ParGen.xml: the text of BACnet_Master_Type read by BacnetTypeOf (params/ParGen.h);
 // nothing when the file or the element cannot be read.
 std::optional<int> ReadBacnetType(const std::filesystem::path& parGen);
 

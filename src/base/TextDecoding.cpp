@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "base/Text.h"
@@ -65,6 +66,20 @@ std::string DecodeCp1252(std::string_view bytes) {
   return out;
 }
 
+// The position of the first byte from `i` on that is not ASCII (or the end), eight bytes at a time where it
+// can: the bulk of every configuration file is ASCII.
+std::size_t SkipAscii(std::string_view bytes, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (i + 8 <= bytes.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    i += 8;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -88,6 +103,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    i = SkipAscii(bytes, i);
+    if (i == bytes.size()) break;
     const std::optional<Utf8Char> next = ReadUtf8(bytes, i);
     if (!next) return false;
     i += next->length;

@@ -28,13 +28,20 @@ std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file, std::
 XmlFileRead ParseXmlText(std::string_view bytes, const std::filesystem::path& file, pugi::xml_document& doc) {
   XmlFileRead read;
   read.found = true;
-  const std::string text = DecodeTextFile(bytes);
+  // Valid UTF-8 without a byte-order mark, the common case, is parsed as it stands; anything else is decoded
+  // first. Either way pugixml parses a copy of its own.
+  std::string decoded;
+  std::string_view text = bytes;
+  if (bytes.starts_with("\xEF\xBB\xBF") || !IsValidUtf8(bytes)) {
+    decoded = DecodeTextFile(bytes);
+    text = decoded;
+  }
   const pugi::xml_parse_result result = doc.load_buffer(
       text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
   if (!result) {
     LoadError error{.file = file, .kind = LoadFault::NotWellFormed, .fault = result.description()};
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
-    const std::string_view before = std::string_view(text).substr(0, std::min(offset, text.size()));
+    const std::string_view before = text.substr(0, std::min(offset, text.size()));
     error.line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
     const std::size_t lineStart = before.rfind('\n');
     error.column = lineStart == std::string_view::npos ? before.size() + 1 : before.size() - lineStart;

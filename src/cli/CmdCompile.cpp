@@ -33,25 +33,25 @@ void RegisterCompileCommand(CLI::App& app, Registry& registry) {
     const auto state = std::make_unique<CompilerState>();
     const ProjectFiles files = ProjectFiles::InFolder(*dir);
     const CompileResult result = CompileProject(files, *state);
-    if (result.Abandoned()) {
-      io.err << "kp40318: " << result.error->Message() << '\n';
+    if (!result) {
+      io.err << "kp40318: " << CompileErrorMessage(result.error()) << '\n';
       return kExitFailed;
     }
     if (const auto error = WriteBankFiles(*state, files.binDir)) {
       io.err << "kp40318: " << *error << '\n';
       return kExitFailed;
     }
-    io.out << fmt::format("Bank type: {} ({})\n", result.bankType, BankTypeName(result.bankType));
+    io.out << fmt::format("Bank type: {} ({})\n", result->bankType, BankTypeName(result->bankType));
     io.out << fmt::format("KNX points: {}\n", state->config.KnxPointCount);
     io.out << fmt::format("BACnet points: {}\n", state->config.BacnetPointCount);
     io.out << fmt::format("Bank 1 checksum: 0x{:08X}\n", StoredBank1Checksum(Bank1Image(*state)));
     io.out << fmt::format("{}: {} bytes\n", (files.binDir / kBank1FileName).string(), state->bank1Length);
     io.out << fmt::format("{}: {} bytes\n", (files.binDir / kBank2FileName).string(), state->bank2Length);
     io.out << LeftOutMessage(state->leftOut);
-    if (!IsValidBankType(result.bankType)) {
+    if (!IsValidBankType(result->bankType)) {
       TextTable texts;
       texts.LoadDefaultTexts();
-      io.err << fmt::format("kp40318: {} (bank type {} is not 0, 1 or 2)\n", texts.Text(44), result.bankType);
+      io.err << fmt::format("kp40318: {} (bank type {} is not 0, 1 or 2)\n", texts.Text(44), result->bankType);
       return kExitBankType;
     }
     return io.out ? kExitOk : kExitFailed;

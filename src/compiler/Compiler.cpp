@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-#include "base/AtomicFile.h"
 #include "app/Workspace.h"
+#include "base/AtomicFile.h"
 #include "compiler/BankImages.h"
+#include "compiler/ProjectLoader.h"
 
 namespace kp {
 
@@ -26,13 +27,17 @@ CompileResult CompileProject(const ProjectFiles& files, CompilerState& state) {
   state.bank1Length = 0;
   state.bank2Length = 0;
   ResetDeviceConfig(state);
-  std::optional<CompileError> error = LoadParametersIntoConfig(files.parGen, state);
-  if (!error) error = LoadBacnetPoints(files.bacnetAccess, state);
-  if (!error) error = LoadKnxPoints(files.knxAccess, state);
-  if (error) return {state.bankType, std::move(error)};
+  const Loaded<void> loaded = LoadParametersIntoConfig(files.parGen, state)
+                                  .and_then([&] { return LoadBacnetPoints(files.bacnetAccess, state); })
+                                  .and_then([&] { return LoadKnxPoints(files.knxAccess, state); });
+  if (!loaded) return Unexpected(loaded.error());
   state.bank1Length = BuildBank1Image(state.config, state.bank1);
   state.bank2Length = BuildBank2Image(state.knx, state.bacnet, state.config.BacnetPointCount, state.bank2);
-  return {state.bankType, std::nullopt};
+  return Compiled{state.bankType};
+}
+
+std::string CompileErrorMessage(const LoadError& error) {
+  return fmt::format("The configuration cannot be compiled: {}. No bank file was written.", error.Message());
 }
 
 std::optional<std::string> WriteBankFiles(const CompilerState& state, const std::filesystem::path& binDir) {
@@ -42,7 +47,7 @@ std::optional<std::string> WriteBankFiles(const CompilerState& state, const std:
   std::string errors;
   const auto write = [&](const char* name, std::span<const std::uint8_t> image) {
     const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-    if (auto error = WriteFileAtomically(binDir / name, bytes)) {
+    if (auto error = WriteFileAtomically(binDir / name, bytes, Durability::Rebuildable)) {
       if (!errors.empty()) errors += '\n';
       errors += *error;
     }

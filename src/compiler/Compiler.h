@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
+#include "base/XmlFile.h"
 #include "compiler/DeviceConfig.h"
-#include "compiler/ProjectLoader.h"
 
 namespace kp {
 
@@ -32,13 +32,17 @@ struct ProjectFiles {
 inline constexpr const char* kBank1FileName = "bank1.bin";
 inline constexpr const char* kBank2FileName = "bank2.bin";
 
-// The outcome of a compile: the bank type, or the error that abandoned it (the images are then empty).
-struct CompileResult {
-  BankType bankType = -1;
-  std::optional<CompileError> error;
-
-  bool Abandoned() const { return error.has_value(); }
+// What a compile that ran through gives besides the images in the state.
+struct Compiled {
+  BankType bankType = 0;
 };
+
+// The outcome of a compile: what it gave, or the file fault that abandoned it (the images are then empty).
+using CompileResult = Loaded<Compiled>;
+
+// The message for the user about an abandoned compile: "The configuration cannot be compiled: Cannot load
+// FILE: WHERE: WHAT. No bank file was written."
+std::string CompileErrorMessage(const LoadError& error);
 
 // True for the bank types the converter accepts (0 BACnet/IP, 1 MS/TP, 2).
 inline bool IsValidBankType(BankType type) { return type >= 0 && type <= 2; }
@@ -56,7 +60,8 @@ inline std::span<const std::uint8_t> Bank2Image(const CompilerState& state) {
 }
 
 // Writes bank1.bin and bank2.bin into `binDir` (created when missing), each file replaced atomically. Both
-// files are attempted; returns the error texts of those that failed, or nothing.
+// files are attempted; returns the error texts of those that failed, or nothing. The images are derived from
+// the configuration and rebuilt by every compile, so they are renamed into place without a flush to disk.
 std::optional<std::string> WriteBankFiles(const CompilerState& state, const std::filesystem::path& binDir);
 
 // A message for the user about the rows a compile left out, or "" when none were.

@@ -1,48 +1,91 @@
 #include "compiler/ProjectLoader.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
 
-#include "base/AtomicFile.h"
-#include "base/NumberRule.h"
 #include "bacnet/BacnetAccess.h"
+#include "base/NumberRule.h"
 #include "compiler/ValueCodes.h"
+#include "knx/KnxAccess.h"
+#include "params/ParGen.h"
 
 namespace kp {
 namespace {
 
-// Opens a configuration file. `exists` is false (and nothing is an error) when there is no such file.
-std::optional<CompileError> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc, bool& exists) {
-  std::error_code error;
-  exists = std::filesystem::exists(path, error);
-  if (error) return CompileError{path, {}, 0, 0, fmt::format("the file cannot be reached ({})", error.message())};
-  if (!exists) return std::nullopt;
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) return CompileError{path, {}, 0, 0, "the file cannot be read"};
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!parsed) {
-    const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0));
-    const auto end = bytes->begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes->size()));
-    const auto line = static_cast<std::size_t>(std::count(bytes->begin(), end, '\n')) + 1;
-    return CompileError{path, {}, 0, line, fmt::format("not a well-formed XML file ({})", parsed.description())};
+// The bytes of a file in one read of its size, or the error number: ENOENT or ENOTDIR when there is no such
+// file, ENOTSUP for something that is not a regular file (a folder in its place).
+Expected<std::string, int> ReadFileBytes(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Unexpected(int{errno});
+  const auto fail = [fd](int error) {
+    ::close(fd);
+    return Unexpected(int{error});
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(errno);
+  if (!S_ISREG(info.st_mode)) return fail(ENOTSUP);
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (true) {
+    if (done == bytes.size()) bytes.resize(bytes.size() + 4096);  // the file grew since fstat
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  return std::nullopt;
+  ::close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
-// A section of a point-table file, looked up among the root's children.
-std::optional<CompileError> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc,
-                                        const char* name, pugi::xml_node& section) {
-  section = doc.document_element().child(name);
-  if (!section) return CompileError{path, {}, 0, 0, fmt::format("the section {} is missing", name)};
-  return std::nullopt;
+// Reads and parses a configuration file with the ground's reader, which decodes the bytes first (byte-order
+// mark, else UTF-8 when valid, else Windows-1252). False (and no error) when there is no such file.
+Loaded<bool> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc) {
+  const Expected<std::string, int> bytes = ReadFileBytes(path);
+  if (!bytes && (bytes.error() == ENOENT || bytes.error() == ENOTDIR)) return false;
+  if (!bytes) {
+    return Unexpected(LoadError{
+        .file = path,
+        .kind = LoadFault::Unreadable,
+        .fault = bytes.error() == ENOTSUP ? std::string("the file cannot be read")
+                                          : fmt::format("the file cannot be read ({})", std::strerror(bytes.error()))});
+  }
+  XmlFileRead read = ParseXmlText(*bytes, path, doc);
+  if (read.error) return Unexpected(std::move(*read.error));
+  return true;
 }
 
-// The attribute values of one row, found by one pass over its attributes. `Names` lists the attribute names
+// The section of a point-table file, looked up among the root's children.
+Loaded<pugi::xml_node> FindSection(const std::filesystem::path& path, const pugi::xml_document& doc,
+                                   const std::string& name) {
+  const pugi::xml_node section = RootOf(doc).child(name.c_str());
+  if (!section) {
+    return Unexpected(LoadError{.file = path,
+                                .kind = LoadFault::MissingSection,
+                                .section = name,
+                                .fault = fmt::format("the element {} is missing", name)});
+  }
+  return section;
+}
+
+// The attribute names of a table's columns, in column order, as its schema declares them.
+template <std::size_t N>
+std::array<const char*, N> AttributeNames(const TableSchema& schema) {
+  std::array<const char*, N> names{};
+  for (std::size_t i = 0; i < N; ++i) names[i] = schema.columns.at(i).attribute.c_str();
+  return names;
+}
+
+// The attribute values of one row, found by one pass over its attributes. `names` lists the attribute names
 // in the order the editors write them, so a row as they write it costs one name comparison per attribute;
 // any other order is found too. The first attribute of a name counts, as with a lookup by name.
 template <std::size_t N>
@@ -69,7 +112,9 @@ class RowValues {
   std::string_view Text(std::size_t column) const { return values_[column] ? values_[column] : ""; }
   std::int32_t Number(std::size_t column, std::int32_t fallback) const { return NumberOr(Text(column), fallback); }
   // A switch compared without surrounding blanks and without regard to letter case.
-  bool TrimmedIs(std::size_t column, std::string_view value) const { return EqualsIgnoreCase(Trim(Text(column)), value); }
+  bool TrimmedIs(std::size_t column, std::string_view value) const {
+    return EqualsIgnoreCase(Trim(Text(column)), value);
+  }
   // A switch compared without regard to letter case, blanks kept.
   bool Is(std::size_t column, std::string_view value) const { return EqualsIgnoreCase(Text(column), value); }
 
@@ -81,140 +126,160 @@ std::uint32_t U32(std::int32_t value) { return static_cast<std::uint32_t>(value)
 std::uint16_t U16(std::int32_t value) { return static_cast<std::uint16_t>(value); }
 std::uint8_t U8(std::int32_t value) { return static_cast<std::uint8_t>(value); }
 
-// The attributes of the BACnet write table in file order, indexed by the table's own columns; read rows have
-// the same names without Data_Type, Priority, OnChange and OnTimer.
-constexpr std::array<const char*, 19> kBacnetAttributes = {"Enable",
-                                                           "IP_Address_Slave_ID",
-                                                           "Object_Type",
-                                                           "Data_Type",
-                                                           "Instance",
-                                                           "Property",
-                                                           "Priority",
-                                                           "NumByte",
-                                                           "Enable_Destination",
-                                                           "Destination_Network",
-                                                           "Destination_Length",
-                                                           "Destination_Address",
-                                                           "OnChange",
-                                                           "OnTimer",
-                                                           "PollTime",
-                                                           "MaxError",
-                                                           "Position",
-                                                           "StartBit",
-                                                           "Mnemonic"};
-static_assert(kBacnetAttributes.size() == BacnetWriteColumn::Count);
-using BacnetRow = RowValues<kBacnetAttributes.size()>;
+// ---------------------------------------------------------------- communication parameters
 
-void FillBacnetEntry(const BacnetRow& row, bool writeRow, BankType bankType, CompilerState& state,
-                     BacnetPointEntry& entry) {
-  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(BacnetWriteColumn::Address), bankType);
-  entry.BacnetService = writeRow ? kBacnetWriteProperty : kBacnetReadProperty;
-  entry.BacnetDataType = writeRow ? U8(BacnetDataTypeCode(row.Text(BacnetWriteColumn::DataType))) : 0;
-  entry.BacnetPriority = writeRow ? U8(row.Number(BacnetWriteColumn::Priority, 0)) : 0;
-  entry.BacnetByteCount = U8(row.Number(BacnetWriteColumn::NumByte, 0));
+// The text of each element of ParGen.xml, nullptr when the element is missing; the members are named as
+// those of CommParameters, so the one element list of params/ParGen.h fills them.
+struct ParGenTexts {
+  const char* bacnetType = nullptr;
+  std::array<const char*, 4> ip{};
+  std::array<const char*, 4> subnetMask{};
+  const char* gatewayEnabled = nullptr;
+  std::array<const char*, 4> gateway{};
+  const char* port = nullptr;
+  const char* ipDeviceName = nullptr;
+  const char* deviceInstance = nullptr;
+  const char* pollTimeout = nullptr;
+  const char* serialBaud = nullptr;
+  const char* serialParity = nullptr;
+  const char* serialDeviceName = nullptr;
+  const char* serialMacAddress = nullptr;
+  const char* serialMaxMaster = nullptr;
+  const char* serialMaxInfoFrames = nullptr;
+  const char* serialDeviceInstance = nullptr;
+  const char* knxType = nullptr;
+  const char* knxDeviceAddress = nullptr;
+};
+
+// The compiler's fall-backs that differ from the Set Communication window's defaults: the baud rate index
+// 3 (9600 bit/s; the window starts at 1200) and Max Master 0 (the window starts at 1).
+constexpr std::int32_t kFallbackBaudIndex = 3;
+constexpr std::int32_t kFallbackMaxMaster = 0;
+
+// ---------------------------------------------------------------- BACnet points
+
+using BacnetReadRow = RowValues<BacnetReadColumn::Count>;
+using BacnetWriteRow = RowValues<BacnetWriteColumn::Count>;
+
+const std::array<const char*, BacnetReadColumn::Count>& BacnetReadAttributes() {
+  static const auto names = AttributeNames<BacnetReadColumn::Count>(BacnetReadSchema());
+  return names;
+}
+
+const std::array<const char*, BacnetWriteColumn::Count>& BacnetWriteAttributes() {
+  static const auto names = AttributeNames<BacnetWriteColumn::Count>(BacnetWriteSchema());
+  return names;
+}
+
+// The fields that read and write rows share, by the columns `C` of their table.
+template <typename C, typename Row>
+void FillBacnetCommon(const Row& row, BankType bankType, CompilerState& state, BacnetPointEntry& entry) {
+  entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(C::Address), bankType);
+  entry.BacnetByteCount = U8(row.Number(C::NumByte, 0));
   entry.BacnetFlags = bankType == 0   ? kBacnetTypeIp
                       : bankType == 1 ? kBacnetTypeMstp
                       : bankType == 2 ? kBacnetType2
                                       : 0;
-  if (writeRow && row.TrimmedIs(BacnetWriteColumn::OnChange, "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
-  entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(BacnetWriteColumn::Property)));
-  entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(BacnetWriteColumn::ObjectType)));
-  entry.BacnetMaxError = U16(row.Number(BacnetWriteColumn::MaxError, 0));
-  entry.BacnetPosition = U16(row.Number(BacnetWriteColumn::Position, 0));
-  entry.BacnetStartBit = U8(row.Number(BacnetWriteColumn::StartBit, 0));
-  if (!writeRow) {
-    entry.BacnetPollTime = U32(row.Number(BacnetWriteColumn::PollTime, 1000));
-  } else if (row.TrimmedIs(BacnetWriteColumn::OnTimer, "Y")) {
-    entry.BacnetPollTime =
-        row.Has(BacnetWriteColumn::PollTime) ? U32(row.Number(BacnetWriteColumn::PollTime, 1000)) : 0;
-  } else {
-    entry.BacnetPollTime = 0;
-  }
-  entry.BacnetInstance = U32(row.Number(BacnetWriteColumn::Instance, 0));
-  entry.BacnetDestinationFlags = row.TrimmedIs(BacnetWriteColumn::EnableDestination, "Y") ? kBacnetRouted : 0;
-  const BacnetDestination destination = EncodeBacnetDestination(row.Text(BacnetWriteColumn::DestinationNetwork),
-                                                                row.Text(BacnetWriteColumn::DestinationLength),
-                                                                row.Text(BacnetWriteColumn::DestinationAddress));
+  entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(C::Property)));
+  entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(C::ObjectType)));
+  entry.BacnetMaxError = U16(row.Number(C::MaxError, 0));
+  entry.BacnetPosition = U16(row.Number(C::Position, 0));
+  entry.BacnetStartBit = U8(row.Number(C::StartBit, 0));
+  entry.BacnetInstance = U32(row.Number(C::Instance, 0));
+  entry.BacnetDestinationFlags = row.TrimmedIs(C::EnableDestination, "Y") ? kBacnetRouted : 0;
+  const BacnetDestination destination = EncodeBacnetDestination(
+      row.Text(C::DestinationNetwork), row.Text(C::DestinationLength), row.Text(C::DestinationAddress));
   entry.BacnetDestinationNetwork = destination.network;
   entry.BacnetDestinationLength = destination.length;
   entry.BacnetDestinationAddress = destination.address;
   if (destination.valuesLeftOut) ++state.leftOut.destinationRows;
 }
 
-// The attributes of the KNX table in file order.
-namespace knx_column {
-enum Column : std::size_t {
-  Enable,
-  SourceAddress,
-  Destination,
-  Apci,
-  Priority,
-  Format,
-  Extended,
-  ReTest,
-  OnCommand,
-  OnChange,
-  OnTimer,
-  PollTime,
-  Position,
-  BitMode,
-  Length,
-  Mnemonic,
-};
-}  // namespace knx_column
-constexpr std::array<const char*, 16> kKnxAttributes = {
-    "Enable", "Source_Address", "Destination_Address", "APCI",     "Priority",  "Format",   "Extended",
-    "ReTest", "On_Command",     "On_Change",           "On_Timer", "Poll_Time", "Position", "Bit_Mode",
-    "Length", "Mnemonic"};
-using KnxRow = RowValues<kKnxAttributes.size()>;
+void FillBacnetReadEntry(const BacnetReadRow& row, BankType bankType, CompilerState& state, BacnetPointEntry& entry) {
+  using C = BacnetReadColumn;
+  FillBacnetCommon<C>(row, bankType, state, entry);
+  entry.BacnetService = kBacnetReadProperty;
+  entry.BacnetDataType = 0;
+  entry.BacnetPriority = 0;
+  entry.BacnetPollTime = U32(row.Number(C::PollTime, 1000));
+}
 
-// The attributes that a compiled KNX row must carry: all but Enable, On_Command, On_Timer, Poll_Time, Format
-// and the Mnemonic, which the compiler does not read.
-constexpr std::array<knx_column::Column, 10> kRequiredKnxColumns = {
-    knx_column::SourceAddress, knx_column::Destination, knx_column::Apci,     knx_column::Priority,
-    knx_column::Extended,      knx_column::ReTest,      knx_column::OnChange, knx_column::Position,
-    knx_column::BitMode,       knx_column::Length};
+void FillBacnetWriteEntry(const BacnetWriteRow& row, BankType bankType, CompilerState& state, BacnetPointEntry& entry) {
+  using C = BacnetWriteColumn;
+  FillBacnetCommon<C>(row, bankType, state, entry);
+  entry.BacnetService = kBacnetWriteProperty;
+  entry.BacnetDataType = U8(BacnetDataTypeCode(row.Text(C::DataType)));
+  entry.BacnetPriority = U8(row.Number(C::Priority, 0));
+  if (row.TrimmedIs(C::OnChange, "Y")) entry.BacnetFlags |= kBacnetWriteOnChange;
+  if (row.TrimmedIs(C::OnTimer, "Y")) {
+    entry.BacnetPollTime = row.Has(C::PollTime) ? U32(row.Number(C::PollTime, 1000)) : 0;
+  } else {
+    entry.BacnetPollTime = 0;
+  }
+}
+
+// Compiles the rows of one section that are not switched off into the entries from `count` on; rows beyond
+// the table's capacity are counted, not compiled.
+template <typename Row, std::size_t N, typename Fill>
+void CompileBacnetSection(const pugi::xml_node& section, const std::array<const char*, N>& names, Fill fill,
+                          CompilerState& state, std::uint32_t& count) {
+  for (const pugi::xml_node& node : section.children()) {
+    if (node.type() != pugi::node_element) continue;
+    const Row row(node, names);
+    if (row.TrimmedIs(0, "N")) continue;  // Enable, the first column of both tables
+    if (count < state.bacnet.size()) {
+      fill(row, state.bankType, state, state.bacnet[count++]);
+    } else {
+      ++state.leftOut.bacnetRows;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- KNX points
+
+using KnxRow = RowValues<KnxColumn::Count>;
+
+const std::array<const char*, KnxColumn::Count>& KnxAttributes() {
+  static const auto names = AttributeNames<KnxColumn::Count>(KnxWriteSchema());
+  return names;
+}
+
+// The columns that a compiled KNX row must carry: all but Enable, On_Command, On_Timer, Poll_Time, Format
+// and the Mnemonic, which the compiler reads with fall-backs or not at all.
+constexpr std::array<std::size_t, 10> kRequiredKnxColumns = {KnxColumn::SourceAddress, KnxColumn::DestinationAddress,
+                                                             KnxColumn::Apci,          KnxColumn::Priority,
+                                                             KnxColumn::Extended,      KnxColumn::ReTest,
+                                                             KnxColumn::OnChange,      KnxColumn::Position,
+                                                             KnxColumn::BitMode,       KnxColumn::Length};
 
 void FillKnxEntry(const KnxRow& row, KnxPointEntry& entry) {
-  const std::string_view destination = row.Text(knx_column::Destination);
+  using C = KnxColumn;
+  const std::string_view destination = row.Text(C::DestinationAddress);
   const bool group = IsKnxGroupAddress(destination);
-  const bool bitMode = !row.Is(knx_column::BitMode, "NO");
+  const bool bitMode = !row.Is(C::BitMode, "NO");
 
-  entry.KnxApci = U16(KnxApciCode(row.Text(knx_column::Apci)));
-  entry.KnxPriority = U8(KnxPriorityCode(row.Text(knx_column::Priority)));
+  entry.KnxApci = U16(KnxApciCode(row.Text(C::Apci)));
+  entry.KnxPriority = U8(KnxPriorityCode(row.Text(C::Priority)));
   std::uint32_t flags = 0;
-  if (row.Is(knx_column::Extended, "Y")) flags |= kKnxExtended;
+  if (row.Is(C::Extended, "Y")) flags |= kKnxExtended;
   if (group) flags |= kKnxGroupDestination;
-  if (row.Is(knx_column::ReTest, "Y")) flags |= kKnxReTest;
-  if (row.Is(knx_column::OnCommand, "Y")) flags |= kKnxOnCommand;
-  if (row.Is(knx_column::OnChange, "Y")) flags |= kKnxOnChange;
-  flags |= U32(KnxFormatCode(row.Text(knx_column::Format)));
+  if (row.Is(C::ReTest, "Y")) flags |= kKnxReTest;
+  if (row.Is(C::OnCommand, "Y")) flags |= kKnxOnCommand;
+  if (row.Is(C::OnChange, "Y")) flags |= kKnxOnChange;
+  flags |= U32(KnxFormatCode(row.Text(C::Format)));
   if (bitMode) flags |= kKnxBitMode;
   entry.KnxFlags = static_cast<std::uint16_t>(flags);
-  entry.KnxSourceAddress = ParseKnxAddress(row.Text(knx_column::SourceAddress), false);
+  entry.KnxSourceAddress = ParseKnxAddress(row.Text(C::SourceAddress), false);
   entry.KnxDestinationAddress = ParseKnxAddress(destination, group);
-  entry.KnxPollTime = row.Is(knx_column::OnTimer, "Y") && row.Has(knx_column::PollTime)
-                          ? U32(row.Number(knx_column::PollTime, 1000))
-                          : 0;
-  const std::uint32_t position = U32(row.Number(knx_column::Position, 0));
-  entry.KnxPosition =
-      static_cast<std::uint16_t>(bitMode ? position * 8U + U32(row.Number(knx_column::BitMode, 0)) : position);
-  entry.KnxLength = U8(row.Number(knx_column::Length, 1));
+  entry.KnxPollTime = row.Is(C::OnTimer, "Y") && row.Has(C::PollTime) ? U32(row.Number(C::PollTime, 1000)) : 0;
+  const std::uint32_t position = U32(row.Number(C::Position, 0));
+  entry.KnxPosition = static_cast<std::uint16_t>(bitMode ? position * 8U + U32(row.Number(C::BitMode, 0)) : position);
+  entry.KnxLength = U8(row.Number(C::Length, 1));
 }
 
 }  // namespace
 
-std::string CompileError::Where() const {
-  if (!section.empty() && row != 0) return fmt::format("{}, {} row {}", file.string(), section, row);
-  if (line != 0) return fmt::format("{}: line {}", file.string(), line);
-  return file.string();
-}
-
-std::string CompileError::Message() const {
-  return fmt::format("The configuration cannot be compiled: {}: {}. No bank file was written.", Where(), cause);
-}
-
-std::optional<CompileError> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state) {
+Loaded<void> LoadParametersIntoConfig(const std::filesystem::path& parGen, CompilerState& state) {
   DeviceConfig& config = state.config;
   config.Fixed96 = {0, 0, 16, 0};
   config.ApplicationPort = kApplicationPort;
@@ -223,120 +288,122 @@ std::optional<CompileError> LoadParametersIntoConfig(const std::filesystem::path
   state.bankType = 0;
 
   pugi::xml_document doc;
-  bool exists = false;
-  if (auto error = OpenXml(parGen, doc, exists)) return error;
-  if (!exists) return std::nullopt;
+  const Loaded<bool> exists = OpenXml(parGen, doc);
+  if (!exists) return Unexpected(exists.error());
+  if (!*exists) return {};
 
-  const pugi::xml_node root = doc.document_element();
-  // The text of a parameter, or nothing when its element is missing.
-  const auto element = [&](const char* name) -> std::optional<std::string_view> {
+  // Each element looked up by name among the root's children (the first of that name counts).
+  const pugi::xml_node root = RootOf(doc);
+  ParGenTexts texts;
+  const auto find = [&root](const char* name, const char*& text) {
     const pugi::xml_node node = root.child(name);
-    if (!node) return std::nullopt;
-    return std::string_view(node.child_value());
+    text = node ? node.child_value() : nullptr;
   };
-  const auto number = [&](const char* name, std::int32_t fallback) {
-    const auto text = element(name);
-    return text ? NumberOr(*text, fallback) : fallback;
+  ForEachParGenElement(texts, find, find, find);
+
+  // The Set Communication window's defaults are the compiler's fall-backs where the two agree.
+  const CommParameters defaults;
+  const auto number = [](const char* text, std::int32_t fallback) {
+    return text != nullptr ? NumberOr(text, fallback) : fallback;
   };
-  const auto octets = [&](const std::array<const char*, 4>& names, const std::array<std::uint8_t, 4>& fallback) {
+  const auto octets = [&](const std::array<const char*, 4>& parts, const std::array<std::string, 4>& fallback) {
     std::array<std::uint8_t, 4> bytes{};
-    for (std::size_t i = 0; i < 4; ++i) bytes[i] = U8(number(names[i], fallback[i]));
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = U8(number(parts[i], NumberOr(fallback[i], 0)));
     return bytes;
   };
 
-  state.bankType = number("BACnet_Master_Type", 0);
+  state.bankType = texts.bacnetType != nullptr ? BacnetTypeOf(texts.bacnetType) : defaults.bacnetType;
   const BankType type = state.bankType;
-  config.IpAddress =
-      octets({"BACnet_Master_IP1", "BACnet_Master_IP2", "BACnet_Master_IP3", "BACnet_Master_IP4"}, {192, 168, 0, 10});
-  config.SubnetMask =
-      octets({"BACnet_Master_SM1", "BACnet_Master_SM2", "BACnet_Master_SM3", "BACnet_Master_SM4"}, {255, 255, 255, 0});
-  config.Gateway = octets({"BACnet_Master_GAT1", "BACnet_Master_GAT2", "BACnet_Master_GAT3", "BACnet_Master_GAT4"},
-                          {192, 168, 0, 1});
-  const auto gatewayUsed = element("BACnet_Master_EN_GAT");
-  if (!gatewayUsed || *gatewayUsed == "0") config.Gateway = {255, 255, 255, 255};
-  config.BacnetUdpPort = U16(number("BACnet_Master_Port", 47808));
-  const auto name = element(type != 0 ? "BACnet_Master_Ser_Device_Name" : "BACnet_Master_IP_Device_Name");
-  config.DeviceName = DeviceNameBytes(name ? *name : std::string_view("devicename1"));
-  if (type == 0) {
-    config.DeviceInstance = U32(number("BACnet_Master_Dev_Instance", 0));
-    config.PollingTimeout = U32(number("BACnet_Master_TimeOut_Polling", 0));
+  config.IpAddress = octets(texts.ip, defaults.ip);
+  config.SubnetMask = octets(texts.subnetMask, defaults.subnetMask);
+  config.Gateway = octets(texts.gateway, defaults.gateway);
+  // The gateway is used unless its switch is missing or exactly "0".
+  if (texts.gatewayEnabled == nullptr || std::string_view(texts.gatewayEnabled) == "0") {
+    config.Gateway = {255, 255, 255, 255};
   }
-  config.SerialBaudRate = SerialBaudRateOfIndex(number("BACnet_Master_Ser_Baud", 3));
+  config.BacnetUdpPort = U16(number(texts.port, NumberOr(defaults.port, 0)));
+  const char* name = type != 0 ? texts.serialDeviceName : texts.ipDeviceName;
+  const std::string& defaultName = type != 0 ? defaults.serialDeviceName : defaults.ipDeviceName;
+  config.DeviceName = DeviceNameBytes(name != nullptr ? std::string_view(name) : std::string_view(defaultName));
+  if (type == 0) {
+    config.DeviceInstance = U32(number(texts.deviceInstance, NumberOr(defaults.deviceInstance, 0)));
+    config.PollingTimeout = U32(number(texts.pollTimeout, NumberOr(defaults.pollTimeout, 0)));
+  }
+  config.SerialBaudRate = SerialBaudRateOfIndex(number(texts.serialBaud, kFallbackBaudIndex));
   config.SerialBaudRateCopy = config.SerialBaudRate;
-  config.SerialParity = U16(number("BACnet_Master_Ser_Par", 0));
+  config.SerialParity = U16(number(texts.serialParity, defaults.serialParity));
   config.SerialParityCopy = static_cast<std::uint8_t>(config.SerialParity & 0xFF);
   config.Reserved425[430 - 425] = 0;  // record offset 430
   config.Fixed436[0] = 8;             // record offset 436
   if (type != 0) {
-    config.MstpMacAddress = U8(number("BACnet_Master_Ser_MAC_Address", 0));
-    config.DeviceInstance = U32(number("BACnet_Master_Ser_Dev_Instance", 0));
+    config.MstpMacAddress = U8(number(texts.serialMacAddress, NumberOr(defaults.serialMacAddress, 0)));
+    config.DeviceInstance = U32(number(texts.serialDeviceInstance, NumberOr(defaults.serialDeviceInstance, 0)));
   }
-  config.MstpMaxMaster = U8(number("BACnet_Master_Ser_Max_Master", 0));
-  const auto knxAddress = element("KNX_ID_DEV");
-  config.KnxIndividualAddress = knxAddress ? ParseDeviceKnxAddress(*knxAddress) : std::uint16_t{0x11C8};
-  return std::nullopt;
+  config.MstpMaxMaster = U8(number(texts.serialMaxMaster, kFallbackMaxMaster));
+  config.KnxIndividualAddress = ParseDeviceKnxAddress(
+      texts.knxDeviceAddress != nullptr ? std::string_view(texts.knxDeviceAddress) : defaults.knxDeviceAddress);
+  return {};
 }
 
-std::optional<CompileError> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state) {
+Loaded<void> LoadBacnetPoints(const std::filesystem::path& bacnetAccess, CompilerState& state) {
   state.config.BacnetTableAddress = kBacnetTableFlashAddress;
   pugi::xml_document doc;
-  bool exists = false;
-  if (auto error = OpenXml(bacnetAccess, doc, exists)) return error;
-  if (!exists) return std::nullopt;
-  pugi::xml_node read;
-  pugi::xml_node write;
-  if (auto error = FindSection(bacnetAccess, doc, "BACnet_Read", read)) return error;
-  if (auto error = FindSection(bacnetAccess, doc, "BACnet_Write", write)) return error;
+  const Loaded<bool> exists = OpenXml(bacnetAccess, doc);
+  if (!exists) return Unexpected(exists.error());
+  if (!*exists) return {};
+  // The sections of the editor's file: BACnet_Read, then BACnet_Write.
+  const std::vector<XmlSection>& sections = BacnetAccessBinding().sections;
+  const Loaded<pugi::xml_node> read = FindSection(bacnetAccess, doc, sections.at(0).element);
+  if (!read) return Unexpected(read.error());
+  const Loaded<pugi::xml_node> write = FindSection(bacnetAccess, doc, sections.at(1).element);
+  if (!write) return Unexpected(write.error());
 
-  // Entries are filled in order, read rows first; rows beyond the table's capacity are counted, not compiled.
+  // Entries are filled in order, read rows first.
   std::uint32_t count = 0;
-  for (const bool writeRow : {false, true}) {
-    for (const pugi::xml_node& node : (writeRow ? write : read).children()) {
-      if (node.type() != pugi::node_element) continue;
-      const BacnetRow row(node, kBacnetAttributes);
-      if (row.TrimmedIs(BacnetWriteColumn::Enable, "N")) continue;
-      if (count < state.bacnet.size()) {
-        FillBacnetEntry(row, writeRow, state.bankType, state, state.bacnet[count++]);
-      } else {
-        ++state.leftOut.bacnetRows;
-      }
-    }
-  }
+  CompileBacnetSection<BacnetReadRow>(*read, BacnetReadAttributes(), FillBacnetReadEntry, state, count);
+  CompileBacnetSection<BacnetWriteRow>(*write, BacnetWriteAttributes(), FillBacnetWriteEntry, state, count);
   state.config.BacnetPointCount = count;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<CompileError> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state) {
+Loaded<void> LoadKnxPoints(const std::filesystem::path& knxAccess, CompilerState& state) {
   state.config.KnxPointCount = 0;
   state.config.Reserved452 = 0;
   pugi::xml_document doc;
-  bool exists = false;
-  if (auto error = OpenXml(knxAccess, doc, exists)) return error;
-  if (!exists) return std::nullopt;
-  pugi::xml_node section;
-  if (auto error = FindSection(knxAccess, doc, "KNX_in_Write", section)) return error;
+  const Loaded<bool> exists = OpenXml(knxAccess, doc);
+  if (!exists) return Unexpected(exists.error());
+  if (!*exists) return {};
+  // The sections of the editor's file: KNX_in_Read (never compiled), then KNX_in_Write.
+  const std::string& sectionName = KnxAccessBinding().sections.at(1).element;
+  const Loaded<pugi::xml_node> section = FindSection(knxAccess, doc, sectionName);
+  if (!section) return Unexpected(section.error());
 
+  const std::array<const char*, KnxColumn::Count>& names = KnxAttributes();
   std::uint32_t count = 0;
   std::size_t number = 0;  // the row's number in the section, as the editor counts it
-  for (const pugi::xml_node& node : section.children()) {
+  for (const pugi::xml_node& node : section->children()) {
     if (node.type() != pugi::node_element) continue;
     ++number;
-    const KnxRow row(node, kKnxAttributes);
-    if (row.Has(knx_column::Enable) && !row.TrimmedIs(knx_column::Enable, "Y")) continue;
+    const KnxRow row(node, names);
+    if (row.Has(KnxColumn::Enable) && !row.TrimmedIs(KnxColumn::Enable, "Y")) continue;
     if (count >= state.knx.size()) {
       ++state.leftOut.knxRows;
       continue;
     }
-    for (const knx_column::Column column : kRequiredKnxColumns) {
+    for (const std::size_t column : kRequiredKnxColumns) {
       if (!row.Has(column)) {
-        return CompileError{knxAccess, "KNX_in_Write", number, 0,
-                            fmt::format("the attribute {} is missing", kKnxAttributes[column])};
+        return Unexpected(LoadError{.file = knxAccess,
+                                    .kind = LoadFault::MissingAttribute,
+                                    .section = sectionName,
+                                    .row = number,
+                                    .attribute = names[column],
+                                    .fault = fmt::format("the attribute \"{}\" is missing", names[column])});
       }
     }
     FillKnxEntry(row, state.knx[count++]);
   }
   state.config.KnxPointCount = count;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kp

@@ -9,37 +9,6 @@
 namespace kp {
 namespace {
 
-constexpr const char* kIpElements[] = {"BACnet_Master_IP1", "BACnet_Master_IP2", "BACnet_Master_IP3",
-                                       "BACnet_Master_IP4"};
-constexpr const char* kMaskElements[] = {"BACnet_Master_SM1", "BACnet_Master_SM2", "BACnet_Master_SM3",
-                                         "BACnet_Master_SM4"};
-constexpr const char* kGatewayElements[] = {"BACnet_Master_GAT1", "BACnet_Master_GAT2", "BACnet_Master_GAT3",
-                                            "BACnet_Master_GAT4"};
-
-// Every element in file order, each given to `text` (a value kept as text), `index` (a list index) or
-// `flag` (the gateway switch). Loading and saving both walk this one list.
-template <typename Params, typename Text, typename Index, typename Flag>
-void ForEachElement(Params& p, Text text, Index index, Flag flag) {
-  index("BACnet_Master_Type", p.bacnetType);
-  for (int i = 0; i < 4; ++i) text(kIpElements[i], p.ip[i]);
-  for (int i = 0; i < 4; ++i) text(kMaskElements[i], p.subnetMask[i]);
-  flag("BACnet_Master_EN_GAT", p.gatewayEnabled);
-  for (int i = 0; i < 4; ++i) text(kGatewayElements[i], p.gateway[i]);
-  text("BACnet_Master_Port", p.port);
-  text("BACnet_Master_IP_Device_Name", p.ipDeviceName);
-  text("BACnet_Master_Dev_Instance", p.deviceInstance);
-  text("BACnet_Master_TimeOut_Polling", p.pollTimeout);
-  index("BACnet_Master_Ser_Baud", p.serialBaud);
-  index("BACnet_Master_Ser_Par", p.serialParity);
-  text("BACnet_Master_Ser_Device_Name", p.serialDeviceName);
-  text("BACnet_Master_Ser_MAC_Address", p.serialMacAddress);
-  text("BACnet_Master_Ser_Max_Master", p.serialMaxMaster);
-  text("BACnet_Master_Ser_Max_Info_Frames", p.serialMaxInfoFrames);
-  text("BACnet_Master_Ser_Dev_Instance", p.serialDeviceInstance);
-  index("KNX_TYPE", p.knxType);
-  text("KNX_ID_DEV", p.knxDeviceAddress);
-}
-
 bool InRange(const std::string& text, std::int32_t low, std::int32_t high) {
   const std::int32_t value = NumberOr(text, -1);
   return value >= low && value <= high;
@@ -59,13 +28,16 @@ ParGenLoad LoadParGen(const std::filesystem::path& file) {
   if (!read.found) return load;
   const pugi::xml_node root = RootOf(doc);
   const auto element = [&root](const char* name) { return root.child(name); };
-  ForEachElement(
+  ForEachParGenElement(
       load.params,
       [&](const char* name, std::string& value) {
         if (const pugi::xml_node node = element(name)) value = node.text().get();
       },
       [&](const char* name, int& value) {
-        if (const pugi::xml_node node = element(name)) value = NumberOr(node.text().get(), 0);
+        const pugi::xml_node node = element(name);
+        if (!node) return;
+        const std::string_view text = node.text().get();
+        value = std::string_view(name) == kBacnetTypeElement ? BacnetTypeOf(text) : NumberOr(text, 0);
       },
       [&](const char* name, bool& value) { value = std::string_view(element(name).text().get()) == "1"; });
   return load;
@@ -73,11 +45,11 @@ ParGenLoad LoadParGen(const std::filesystem::path& file) {
 
 std::string ParGenXml(const CommParameters& params) {
   pugi::xml_document doc;
-  pugi::xml_node root = StartDocument(doc, "Par_Gen");
+  pugi::xml_node root = StartDocument(doc, kParGenRoot);
   const auto add = [&root](const char* name, const std::string& value) {
     root.append_child(name).text().set(value.c_str());
   };
-  ForEachElement(
+  ForEachParGenElement(
       params, add, [&](const char* name, int value) { add(name, std::to_string(value)); },
       [&](const char* name, bool value) { add(name, value ? "1" : "0"); });
   return DocumentText(doc);
@@ -96,8 +68,10 @@ std::optional<std::string> ParGenElement(const std::filesystem::path& file, std:
   return std::string(node.text().get());
 }
 
+int BacnetTypeOf(std::string_view text) { return NumberOr(text, kBacnetIp); }
+
 std::optional<TextId> ValidateCommParameters(const CommParameters& p) {
-  if (p.bacnetType == kBacnetIp) {
+  if (p.bacnetType != kBacnetMstp) {
     for (int i = 0; i < 4; ++i) {
       if (!InRange(p.ip[i], 0, 255)) return TextId{425 + i};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,50 @@ struct CommParameters {
 inline constexpr int kBacnetIp = 0;
 inline constexpr int kBacnetMstp = 1;
 
+// The root element of ParGen.xml and the elements whose names are used on their own.
+inline constexpr const char* kParGenRoot = "Par_Gen";
+inline constexpr const char* kBacnetTypeElement = "BACnet_Master_Type";
+inline constexpr std::array<const char*, 4> kIpElements = {"BACnet_Master_IP1", "BACnet_Master_IP2",
+                                                           "BACnet_Master_IP3", "BACnet_Master_IP4"};
+inline constexpr std::array<const char*, 4> kMaskElements = {"BACnet_Master_SM1", "BACnet_Master_SM2",
+                                                             "BACnet_Master_SM3", "BACnet_Master_SM4"};
+inline constexpr std::array<const char*, 4> kGatewayElements = {"BACnet_Master_GAT1", "BACnet_Master_GAT2",
+                                                                "BACnet_Master_GAT3", "BACnet_Master_GAT4"};
+
+// Every element of ParGen.xml in file order, each given with the member of `p` that holds it to `text` (a
+// value kept as text), `index` (a list index) or `flag` (the gateway switch). Loading and saving walk this one
+// list, and so does every other reader of the file (the image compiler): `Params` is CommParameters, or any
+// struct with the same member names that holds a reader's own kind of value (for instance the element texts).
+template <typename Params, typename Text, typename Index, typename Flag>
+void ForEachParGenElement(Params& p, Text text, Index index, Flag flag) {
+  index(kBacnetTypeElement, p.bacnetType);
+  for (std::size_t i = 0; i < 4; ++i) text(kIpElements[i], p.ip[i]);
+  for (std::size_t i = 0; i < 4; ++i) text(kMaskElements[i], p.subnetMask[i]);
+  flag("BACnet_Master_EN_GAT", p.gatewayEnabled);
+  for (std::size_t i = 0; i < 4; ++i) text(kGatewayElements[i], p.gateway[i]);
+  text("BACnet_Master_Port", p.port);
+  text("BACnet_Master_IP_Device_Name", p.ipDeviceName);
+  text("BACnet_Master_Dev_Instance", p.deviceInstance);
+  text("BACnet_Master_TimeOut_Polling", p.pollTimeout);
+  index("BACnet_Master_Ser_Baud", p.serialBaud);
+  index("BACnet_Master_Ser_Par", p.serialParity);
+  text("BACnet_Master_Ser_Device_Name", p.serialDeviceName);
+  text("BACnet_Master_Ser_MAC_Address", p.serialMacAddress);
+  text("BACnet_Master_Ser_Max_Master", p.serialMaxMaster);
+  text("BACnet_Master_Ser_Max_Info_Frames", p.serialMaxInfoFrames);
+  text("BACnet_Master_Ser_Dev_Instance", p.serialDeviceInstance);
+  index("KNX_TYPE", p.knxType);
+  text("KNX_ID_DEV", p.knxDeviceAddress);
+}
+
+// The BACnet type from the text of BACnet_Master_Type: the number rule, 0 (BACnet/IP) when the text is not a
+// number. The one reading of that element for every reader: the Set Communication window, the BACnet table
+// (ReadBacnetType), `kp40318 validate` and the image compiler, for which it is the bank type (0..2, anything
+// else refused after the images are written). The editors offer BACnet/IP and MS/TP: every number but
+// kBacnetMstp is checked as BACnet/IP (ValidateCommParameters), as the Set Communication window shows it; the
+// BACnet table takes a number other than 0 and 1 as a type without device addresses.
+int BacnetTypeOf(std::string_view text);
+
 // What loading ParGen.xml gave. A missing file gives every default; a file that cannot be parsed gives an
 // error and no value from the file.
 struct ParGenLoad {
@@ -67,6 +112,7 @@ std::optional<std::string> ParGenElement(const std::filesystem::path& file, std:
 // field holds an integer by the number rule; any other text counts as -1 and fails every range. Under
 // BACnet/IP the address, mask, gateway (when used), port, device instance and polling time-out are checked;
 // under MS/TP the MAC address, Max Master, Max Info Frames and device instance; under both the KNX address.
+// A BACnet type other than MS/TP is checked as BACnet/IP, the type the window shows for it.
 std::optional<TextId> ValidateCommParameters(const CommParameters& params);
 
 }  // namespace kp

@@ -63,8 +63,9 @@ TEST(CliCompile, AbandonedCompileWritesNothingAndEndsWith1) {
   const CliResult run = RunKp({"compile", dir.Path().string()});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "kp40318: The configuration cannot be compiled: " + (dir / "BACnet_Master_Access.xml").string() +
-                         ": the section BACnet_Write is missing. No bank file was written.\n");
+  EXPECT_EQ(run.err, "kp40318: The configuration cannot be compiled: Cannot load " +
+                         (dir / "BACnet_Master_Access.xml").string() +
+                         ": the element BACnet_Write is missing. No bank file was written.\n");
   EXPECT_FALSE(Exists(dir / "bin"));
 }
 

@@ -64,6 +64,32 @@ TEST_F(CliValidate, EveryFailingFilePrintsTheWindowsMessage) {
   EXPECT_NE(run.out.find("KNX_SetAccess.xml: Errore riga 3!! [KNX in Write]"), std::string::npos) << run.out;
 }
 
+TEST_F(CliValidate, ABacnetTypeOtherThanMstpIsCheckedAsBacnetIpLikeTheWindowShowsIt) {
+  // The Set Communication window offers BACnet/IP and MS/TP and shows any other number as BACnet/IP.
+  const struct {
+    int type;
+    void (*change)(CommParameters&);
+    const char* out;
+  } cases[] = {
+      {2, [](CommParameters& p) { p.serialMaxMaster = "0"; }, ""},
+      {-1, [](CommParameters& p) { p.serialMacAddress = "128"; }, ""},
+      {2, [](CommParameters& p) { p.ip[0] = "300"; },
+       "ParGen.xml: Error BACnet!! IP Address 1 must be between 0 and 255\n"},
+      {-1, [](CommParameters& p) { p.port = "10000"; },
+       "ParGen.xml: Error BACnet!! PORT must be between 0 and 65535 and different from 10000\n"},
+      {kBacnetMstp, [](CommParameters& p) { p.ip[0] = "300"; }, ""},
+  };
+  for (const auto& c : cases) {
+    CommParameters params;
+    params.bacnetType = c.type;
+    c.change(params);
+    ASSERT_EQ(SaveParGen(dir / "ParGen.xml", params), std::nullopt);
+    const test::CliResult run = Validate();
+    EXPECT_EQ(run.out, c.out) << c.type;
+    EXPECT_EQ(run.code, *c.out == '\0' ? 0 : 1) << c.type;
+  }
+}
+
 TEST_F(CliValidate, UnreadableInputIsExitTwoWithTheFault) {
   test::CliResult run = test::RunKp({"validate", (dir / "nowhere").string()});
   EXPECT_EQ(run.code, 2);

@@ -20,7 +20,7 @@ class CompilerFixture : public testing::Test {
   // Compiles and expects success.
   void CompileOk() {
     const CompileResult result = Compile();
-    ASSERT_FALSE(result.Abandoned()) << result.error->Message();
+    ASSERT_TRUE(result.has_value()) << CompileErrorMessage(result.error());
   }
 
   Bytes Bank1() const {

@@ -11,8 +11,8 @@ using Compiling = CompilerFixture;
 
 TEST_F(Compiling, FolderWithoutFilesGivesTheResetImagesWithTheLoaderConstants) {
   const CompileResult result = CompileProject(ProjectFiles::InFolder(dir.Path()), *state);
-  ASSERT_FALSE(result.Abandoned());
-  EXPECT_EQ(result.bankType, 0);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->bankType, 0);
   const Bytes bank1 = Bank1();
   ASSERT_EQ(bank1.size(), 2048U);
   EXPECT_EQ(Bank1Bytes(96, 4), (Bytes{0x00, 0x00, 0x10, 0x00}));
@@ -50,7 +50,7 @@ TEST_F(Compiling, CompilingTwiceGivesIdenticalFiles) {
   EXPECT_EQ(bank2.size(), 10480U);
 
   auto fresh = std::make_unique<CompilerState>();
-  ASSERT_FALSE(CompileProject(ProjectFiles::InFolder(dir.Path()), *fresh).Abandoned());
+  ASSERT_TRUE(CompileProject(ProjectFiles::InFolder(dir.Path()), *fresh).has_value());
   ASSERT_EQ(WriteBankFiles(*fresh, dir / "bin"), std::nullopt);
   EXPECT_EQ(ReadFile(dir / "bin" / "bank1.bin"), bank1);
   EXPECT_EQ(ReadFile(dir / "bin" / "bank2.bin"), bank2);
@@ -64,9 +64,9 @@ TEST_F(Compiling, ASmallerProjectLeavesNoTraceOfAnEarlierOne) {
 
   TempDir other;
   WriteKnxAccess(other.Path(), {KnxRow({{"Length", "9"}})});
-  ASSERT_FALSE(CompileProject(ProjectFiles::InFolder(other.Path()), *state).Abandoned());
+  ASSERT_TRUE(CompileProject(ProjectFiles::InFolder(other.Path()), *state).has_value());
   auto fresh = std::make_unique<CompilerState>();
-  ASSERT_FALSE(CompileProject(ProjectFiles::InFolder(other.Path()), *fresh).Abandoned());
+  ASSERT_TRUE(CompileProject(ProjectFiles::InFolder(other.Path()), *fresh).has_value());
   EXPECT_EQ(Bank1(), Bytes(Bank1Image(*fresh).begin(), Bank1Image(*fresh).end()));
   EXPECT_EQ(Bank2(), Bytes(Bank2Image(*fresh).begin(), Bank2Image(*fresh).end()));
   EXPECT_EQ(state->config.KnxPointCount, 1U);
@@ -78,9 +78,9 @@ TEST_F(Compiling, BankTypeOutsideTheAcceptedOnesStillBuildsAndWritesBothImages) 
   WriteParGen(dir.Path(), {{"BACnet_Master_Type", "3"}});
   WriteBacnetAccess(dir.Path(), {BacnetReadRow()}, {});
   const CompileResult result = Compile();
-  ASSERT_FALSE(result.Abandoned());
-  EXPECT_EQ(result.bankType, 3);
-  EXPECT_FALSE(IsValidBankType(result.bankType));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->bankType, 3);
+  EXPECT_FALSE(IsValidBankType(result->bankType));
   EXPECT_EQ(state->bacnet[0].BacnetFlags, 0) << "no type flag for an unknown type";
   ASSERT_EQ(WriteBankFiles(*state, dir / "bin"), std::nullopt);
   EXPECT_EQ(ReadFile(dir / "bin" / "bank1.bin").size(), 2048U);
@@ -95,10 +95,17 @@ TEST_F(Compiling, AnAbandonedCompileLeavesNothingToWrite) {
   WriteParGen(dir.Path(), {{"BACnet_Master_Type", "1"}});
   WriteKnxAccess(dir.Path(), {Without(KnxRow(), "APCI")});
   const CompileResult result = Compile();
-  ASSERT_TRUE(result.Abandoned());
-  EXPECT_EQ(result.error->Where(), (dir / "KNX_SetAccess.xml").string() + ", KNX_in_Write row 1");
-  EXPECT_EQ(result.error->Message(), "The configuration cannot be compiled: " + result.error->Where() +
-                                         ": the attribute APCI is missing. No bank file was written.");
+  ASSERT_FALSE(result.has_value());
+  const LoadError& error = result.error();
+  EXPECT_EQ(error.kind, LoadFault::MissingAttribute);
+  EXPECT_EQ(error.file, dir / "KNX_SetAccess.xml");
+  EXPECT_EQ(error.section, "KNX_in_Write");
+  EXPECT_EQ(error.row, 1U);
+  EXPECT_EQ(error.attribute, "APCI");
+  EXPECT_EQ(CompileErrorMessage(error), "The configuration cannot be compiled: Cannot load " +
+                                            (dir / "KNX_SetAccess.xml").string() +
+                                            ": row 1 of KNX_in_Write: the attribute \"APCI\" is missing. No bank "
+                                            "file was written.");
   EXPECT_TRUE(WriteBankFiles(*state, dir / "bin").has_value());
   EXPECT_EQ(ReadFile(dir / "bin" / "bank1.bin"), before);
 }
@@ -131,8 +138,8 @@ TEST_F(Compiling, TruncatedFilesAreRefusedOrCompiledButNeverWrittenOutsideTheIma
     for (std::size_t length = 0; length < whole.size(); length += 37) {
       WriteFile(dir / name, whole.substr(0, length));
       const CompileResult result = Compile();
-      if (result.Abandoned()) {
-        EXPECT_EQ(result.error->file, dir / name);
+      if (!result) {
+        EXPECT_EQ(result.error().file, dir / name);
         EXPECT_TRUE(Bank1Image(*state).empty());
       } else {
         EXPECT_EQ(Bank1Image(*state).size(), 2048U);

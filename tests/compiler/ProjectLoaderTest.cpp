@@ -113,6 +113,29 @@ TEST_F(Parameters, DeviceName) {
   }
 }
 
+TEST_F(Parameters, AFileInAWindowsCodePageOrUtf16CompilesWithItsCharacters) {
+  // "Café €": the euro sign is U+20AC, of which the device name keeps the low byte, whatever the file's encoding.
+  const Bytes expected = {'C', 'a', 'f', 0xE9, ' ', 0xAC, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::string head = "<Par_Gen><BACnet_Master_IP_Device_Name>";
+  const std::string tail = "</BACnet_Master_IP_Device_Name></Par_Gen>";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : head + "Caf\xE9 " + tail) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  utf16.insert(2 + 2 * (head.size() + 5), "\xAC\x20");
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8", head + "Caf\xC3\xA9 \xE2\x82\xAC" + tail},
+      {"Windows-1252", head + "Caf\xE9 \x80" + tail},
+      {"UTF-16 LE", utf16},
+  };
+  for (const auto& [encoding, bytes] : files) {
+    WriteFile(dir / "ParGen.xml", bytes);
+    CompileOk();
+    EXPECT_EQ(Bank1Bytes(80, 16), expected) << encoding;
+  }
+}
+
 TEST_F(Parameters, KnxIndividualAddress) {
   const struct {
     const char* text;  // nullptr: element missing
@@ -141,8 +164,8 @@ TEST_F(Parameters, BankTypeIsTheNumberAsWritten) {
   for (const auto& [text, type] : cases) {
     WriteParGen(dir.Path(), {{"BACnet_Master_Type", text}});
     const CompileResult result = Compile();
-    EXPECT_FALSE(result.Abandoned());
-    EXPECT_EQ(result.bankType, type) << text;
+    EXPECT_TRUE(result.has_value());
+    EXPECT_EQ(result->bankType, type) << text;
     EXPECT_EQ(state->bankType, type) << text;
   }
 }
@@ -327,20 +350,22 @@ TEST_F(KnxPoints, EveryRequiredAttributeIsNeededInACompiledRow) {
                            "On_Change", "Position", "Bit_Mode", "Length"}) {
     WriteKnxAccess(dir.Path(), {KnxRow(), Without(KnxRow(), name)});
     const CompileResult result = Compile();
-    ASSERT_TRUE(result.Abandoned()) << name;
-    EXPECT_EQ(result.error->file, dir / "KNX_SetAccess.xml");
-    EXPECT_EQ(result.error->section, "KNX_in_Write");
-    EXPECT_EQ(result.error->row, 2U);
-    EXPECT_NE(result.error->Message().find(name), std::string::npos) << result.error->Message();
+    ASSERT_FALSE(result.has_value()) << name;
+    EXPECT_EQ(result.error().file, dir / "KNX_SetAccess.xml");
+    EXPECT_EQ(result.error().section, "KNX_in_Write");
+    EXPECT_EQ(result.error().row, 2U);
+    EXPECT_EQ(result.error().kind, LoadFault::MissingAttribute);
+    EXPECT_EQ(result.error().attribute, name);
+    EXPECT_NE(result.error().Message().find(name), std::string::npos) << CompileErrorMessage(result.error());
     EXPECT_TRUE(Bank1Image(*state).empty());
     EXPECT_TRUE(Bank2Image(*state).empty());
 
     WriteKnxAccess(dir.Path(), {KnxRow(), Without(KnxRow({{"Enable", "N"}}), name)});
-    EXPECT_FALSE(Compile().Abandoned()) << name << " in a row that is switched off";
+    EXPECT_TRUE(Compile().has_value()) << name << " in a row that is switched off";
   }
   for (const char* name : {"Enable", "On_Command", "On_Timer", "Poll_Time", "Format", "Mnemonic"}) {
     WriteKnxAccess(dir.Path(), {Without(KnxRow(), name)});
-    EXPECT_FALSE(Compile().Abandoned()) << name;
+    EXPECT_TRUE(Compile().has_value()) << name;
     EXPECT_EQ(state->config.KnxPointCount, 1U) << name;
   }
 }
@@ -452,24 +477,25 @@ TEST_F(KnxPoints, RowsBeyondTheTablesCapacityAreLeftOutAndCounted) {
 
 using UnreadableFiles = CompilerFixture;
 
-TEST_F(UnreadableFiles, AbandonTheCompileNamingFileAndCause) {
+TEST_F(UnreadableFiles, AbandonTheCompileNamingFileAndFault) {
   const struct {
     const char* file;
     const char* content;
     const char* where;
-    const char* cause;
+    LoadFault kind;
+    const char* section;
   } cases[] = {
       {"ParGen.xml", "<Par_Gen>\n<BACnet_Master_Type>0</BACnet_Master_Typ>\n</Par_Gen>", "ParGen.xml: line 2",
-       "not a well-formed XML file"},
-      {"ParGen.xml", "", "ParGen.xml", "not a well-formed XML file"},
+       LoadFault::NotWellFormed, ""},
+      {"ParGen.xml", "", "ParGen.xml", LoadFault::NotWellFormed, ""},
       {"BACnet_Master_Access.xml", "<BACnet_Master_Access><BACnet_Read/></BACnet_Master_Access>",
-       "BACnet_Master_Access.xml", "the section BACnet_Write is missing"},
+       "BACnet_Master_Access.xml", LoadFault::MissingSection, "BACnet_Write"},
       {"BACnet_Master_Access.xml", "<BACnet_Master_Access><BACnet_write/><BACnet_Write/></BACnet_Master_Access>",
-       "BACnet_Master_Access.xml", "the section BACnet_Read is missing"},
+       "BACnet_Master_Access.xml", LoadFault::MissingSection, "BACnet_Read"},
       {"BACnet_Master_Access.xml", "<BACnet_Master_Access><BACnet_Read><row Enable=\"Y\" Enable=\"N\"/>",
-       "BACnet_Master_Access.xml", "not a well-formed XML file"},
+       "BACnet_Master_Access.xml", LoadFault::NotWellFormed, ""},
       {"KNX_SetAccess.xml", "<BACnet_to_KNX><KNX_in_Read/></BACnet_to_KNX>", "KNX_SetAccess.xml",
-       "the section KNX_in_Write is missing"},
+       LoadFault::MissingSection, "KNX_in_Write"},
   };
   for (const auto& c : cases) {
     for (const char* name : {"ParGen.xml", "BACnet_Master_Access.xml", "KNX_SetAccess.xml"}) {
@@ -477,10 +503,12 @@ TEST_F(UnreadableFiles, AbandonTheCompileNamingFileAndCause) {
     }
     WriteFile(dir / c.file, c.content);
     const CompileResult result = Compile();
-    ASSERT_TRUE(result.Abandoned()) << c.file << ": " << c.content;
-    const std::string message = result.error->Message();
+    ASSERT_FALSE(result.has_value()) << c.file << ": " << c.content;
+    EXPECT_EQ(result.error().file, dir / c.file);
+    EXPECT_EQ(result.error().kind, c.kind) << c.content;
+    EXPECT_EQ(result.error().section, c.section) << c.content;
+    const std::string message = CompileErrorMessage(result.error());
     EXPECT_NE(message.find((dir / c.where).string()), std::string::npos) << message;
-    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     EXPECT_NE(message.find("No bank file was written"), std::string::npos) << message;
   }
 }
@@ -488,8 +516,9 @@ TEST_F(UnreadableFiles, AbandonTheCompileNamingFileAndCause) {
 TEST_F(UnreadableFiles, AFolderInPlaceOfAFileCannotBeRead) {
   std::filesystem::create_directories(dir / "KNX_SetAccess.xml");
   const CompileResult result = Compile();
-  ASSERT_TRUE(result.Abandoned());
-  EXPECT_EQ(result.error->cause, "the file cannot be read");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, LoadFault::Unreadable);
+  EXPECT_EQ(result.error().file, dir / "KNX_SetAccess.xml");
 }
 
 }  // namespace

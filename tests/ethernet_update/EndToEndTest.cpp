@@ -39,7 +39,7 @@ class EndToEnd : public ::testing::Test {
                       {BacnetWriteRow()});
     auto state = std::make_unique<CompilerState>();
     const CompileResult result = CompileProject(ProjectFiles::InFolder(project_), *state);
-    ASSERT_FALSE(result.Abandoned());
+    ASSERT_TRUE(result.has_value());
     ASSERT_EQ(state->config.KnxPointCount, 3U);
     ASSERT_EQ(state->config.BacnetPointCount, 3U);
     ASSERT_FALSE(WriteBankFiles(*state, project_ / "bin"));

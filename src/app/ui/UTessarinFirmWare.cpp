@@ -301,11 +301,11 @@ void TFTessarinFirmWare::Open_Project() {
 void TFTessarinFirmWare::Update_Device() {
   // A compile that cannot read its files is abandoned before anything is written.
   const CompileResult result = CompileProject(ProjectFiles::Of(app_.workspace), *compiler_);
-  if (result.Abandoned()) {
-    dialogs_.Error(this, Q(result.error->Message()));
+  if (!result) {
+    dialogs_.Error(this, Q(CompileErrorMessage(result.error())));
     return;
   }
-  Bank_Type = result.bankType;
+  Bank_Type = result->bankType;
   // Both files are written whatever the bank type; the updater must never flash images that were not.
   if (const auto error = WriteBankFiles(*compiler_, ProjectFiles::Of(app_.workspace).binDir)) {
     dialogs_.Error(this, Q(*error));

@@ -79,8 +79,10 @@ TEST_F(UpdateDevice, AnAbandonedCompileShowsItsCauseAndWritesNothing) {
   ASSERT_EQ(dialogs.shown.size(), 1U);
   EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
   const std::string& message = dialogs.shown[0].text;
-  EXPECT_NE(message.find((project / "KNX_SetAccess.xml").string() + ", KNX_in_Write row 3"), std::string::npos)
+  EXPECT_NE(message.find((project / "KNX_SetAccess.xml").string() + ": row 3 of KNX_in_Write"), std::string::npos)
       << message;
+  EXPECT_TRUE(message.starts_with("The configuration cannot be compiled: ")) << message;
+  EXPECT_TRUE(message.ends_with(" No bank file was written.")) << message;
   EXPECT_NE(message.find("APCI"), std::string::npos) << message;
   EXPECT_TRUE(dialogs.modalWindows.empty());
   EXPECT_FALSE(Written("bank1.bin"));
