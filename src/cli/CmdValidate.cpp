@@ -10,6 +10,7 @@
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
 #include "cli/Cli.h"
+#include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
 #include "lang/TextTable.h"
 #include "params/ParGen.h"
@@ -18,44 +19,12 @@
 namespace kp::cli {
 namespace {
 
-// What checking one file of a configuration gave.
-struct FileCheck {
-  enum class Outcome { Missing, Passed, Failed, Unreadable };
-  Outcome outcome = Outcome::Passed;
-  std::string text;  // Failed: the message of the window's error box; Unreadable: the loading fault
-  std::string note;  // something the user should know although the file passed (printed on stderr)
-};
-
-FileCheck Check(bool found, const std::optional<LoadError>& error) {
-  if (!found) return {FileCheck::Outcome::Missing, {}, {}};
-  if (error) return {FileCheck::Outcome::Unreadable, error->Message(), {}};
-  return {};
-}
-
 FileCheck CheckParGen(const Workspace& project, const TextTable& texts) {
   const ParGenLoad load = LoadParGen(project.ParGenPath());
   FileCheck check = Check(load.found, load.error);
   if (check.outcome != FileCheck::Outcome::Passed) return check;
   if (const std::optional<TextId> error = ValidateCommParameters(load.params)) {
     return {FileCheck::Outcome::Failed, texts.Text(error->index), {}};
-  }
-  return check;
-}
-
-// A loaded table document: Missing, Unreadable, or Passed with the capacity notice as the note.
-FileCheck CheckDocument(const TableDocument& document) {
-  const TableLoad& load = document.LastLoad();
-  FileCheck check = Check(load.found, load.error);
-  if (check.outcome == FileCheck::Outcome::Passed) {
-    check.note = document.CapacityNoticeFor(NoticeReader::CommandLine).value_or(std::string{});
-  }
-  return check;
-}
-
-FileCheck Failed(FileCheck check, const std::optional<TableFailure>& failure, const TextTable& texts) {
-  if (failure) {
-    check.outcome = FileCheck::Outcome::Failed;
-    check.text = failure->error.Message(texts);
   }
   return check;
 }
@@ -80,13 +49,8 @@ FileCheck CheckBacnetAccess(const Workspace& project, const TextTable& texts) {
   return Failed(std::move(check), ValidateBacnetAccessTables(tables), texts);
 }
 
-// One file of a configuration and the check its window makes. A further editor adds its file to the list
-// below with a function of this shape.
-struct ProjectFile {
-  const char* name;
-  FileCheck (*check)(const Workspace& project, const TextTable& texts);
-};
-
+// The files of a configuration in the order they are checked. A further editor adds its file with a check
+// function (cli/FileChecks.h) in a file of its own.
 const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},

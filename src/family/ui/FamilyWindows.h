@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace kp {
+
+struct AppState;
+class Dialogs;
+class TFForm;
+
+// One editor or generator of the sibling products, as the main window offers it under --family: the text
+// index of its caption and how it is created (at start-up, like every window; it loads nothing before it is
+// shown).
+struct FamilyWindow {
+  std::int32_t caption = 0;
+  std::function<TFForm*(AppState& app, Dialogs& dialogs, QWidget* parent)> create;
+};
+
+// Every sibling window in the order they are offered.
+const std::vector<FamilyWindow>& FamilyWindows();
+
+}  // namespace kp
