@@ -1,10 +1,12 @@
 #include "base/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <pugixml.hpp>
@@ -60,15 +62,43 @@ std::optional<std::string> SaveXmlAtomically(const pugi::xml_document& doc, cons
   return WriteFileAtomically(path, out.str());
 }
 
+Expected<FileBytes, int> ReadFileInto(const std::filesystem::path& path, void* (*allocate)(std::size_t),
+                                      void (*deallocate)(void*)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Unexpected(int{errno});
+  struct stat info {};
+  int error = 0;
+  FileBytes bytes;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = ENOTSUP;
+  } else {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bytes.data = static_cast<char*>(allocate(size == 0 ? 1 : size));
+    if (bytes.data == nullptr) error = ENOMEM;
+    while (error == 0 && bytes.size < size) {
+      const ssize_t n = ::read(fd, bytes.data + bytes.size, size - bytes.size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;  // the file shrank since its size was taken: what was there
+      bytes.size += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (error != 0) {
+    if (bytes.data != nullptr) deallocate(bytes.data);
+    return Unexpected(int{error});
+  }
+  return bytes;
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  const Expected<FileBytes, int> bytes = ReadFileInto(path, std::malloc, std::free);
+  if (!bytes) return std::nullopt;
+  std::string text(bytes->data, bytes->size);
+  std::free(bytes->data);
+  return text;
 }
 
 }  // namespace kp

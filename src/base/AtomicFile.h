@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Expected.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -28,5 +30,16 @@ std::optional<std::string> SaveXmlAtomically(const pugi::xml_document& doc, cons
 
 // Reads a whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Reads a whole regular file with one open, one size query and (normally) one read, into memory from
+// `allocate(size)` that the caller owns (and frees with the matching `deallocate`) (a file that grows while it is read is read up to the size it had).
+// The errno of the failure otherwise: ENOENT or ENOTDIR when there is no such file, ENOTSUP when it is not a
+// regular file, ENOMEM when `allocate` gave nothing.
+struct FileBytes {
+  char* data = nullptr;
+  std::size_t size = 0;
+};
+Expected<FileBytes, int> ReadFileInto(const std::filesystem::path& path, void* (*allocate)(std::size_t),
+                                      void (*deallocate)(void*));
 
 }  // namespace kp

@@ -13,28 +13,29 @@ int HexDigit(char c) {
 }  // namespace
 
 std::optional<std::int32_t> ParseNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
+  if (p != end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
   }
   bool hex = false;
-  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+  if (p != end && (*p == '$' || *p == 'x' || *p == 'X')) {
     hex = true;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    ++p;
+  } else if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     hex = true;
-    i += 2;
+    p += 2;
   }
-  if (i == text.size()) return std::nullopt;
+  if (p == end) return std::nullopt;
 
   if (hex) {
     std::uint32_t value = 0;
     int significant = 0;
-    for (; i < text.size(); ++i) {
-      const int digit = HexDigit(text[i]);
+    for (; p != end; ++p) {
+      const int digit = HexDigit(*p);
       if (digit < 0) return std::nullopt;
       if (significant > 0 || digit != 0) ++significant;
       if (significant > 8) return std::nullopt;
@@ -46,10 +47,10 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 
   std::int64_t value = 0;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
     if (value > limit) return std::nullopt;
   }
   return static_cast<std::int32_t>(negative ? -value : value);

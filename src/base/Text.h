@@ -6,13 +6,25 @@
 
 namespace kp {
 
-// Leading and trailing blanks and control characters removed (the trimming used by every editor).
-std::string_view Trim(std::string_view text);
+// Leading and trailing blanks and control characters removed (the trimming used by every editor). Inline:
+// the compiler calls it for every value of a configuration.
+inline std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // Letters compared without regard to case, A-Z only: the switches and names of the configuration files
 // ("Y", "No", "Read") are plain ASCII, and a letter outside it must match exactly.
-char UpperAscii(char c);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
 // The order of EqualsIgnoreCase: like std::string_view's, with a-z read as A-Z.
 bool LessIgnoreCase(std::string_view a, std::string_view b);
 

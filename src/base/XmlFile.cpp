@@ -1,6 +1,8 @@
 #include "base/XmlFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
@@ -20,6 +22,13 @@ std::string LoadError::Message() const {
   return "Cannot load " + file.string() + ": " + where + fault;
 }
 
+namespace {
+
+// Whitespace-only element texts are kept, so a value of blanks survives a round trip.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+}  // namespace
+
 std::string ReplaceUnloadedFileQuestion(const std::filesystem::path& file, std::string_view shown) {
   return file.string() + " could not be loaded when this window opened. Replace it with the " + std::string(shown) +
          "?";
@@ -36,8 +45,7 @@ XmlFileRead ParseXmlText(std::string_view bytes, const std::filesystem::path& fi
     decoded = DecodeTextFile(bytes);
     text = decoded;
   }
-  const pugi::xml_parse_result result = doc.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) {
     LoadError error{.file = file, .kind = LoadFault::NotWellFormed, .fault = result.description()};
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
@@ -53,11 +61,31 @@ XmlFileRead ParseXmlText(std::string_view bytes, const std::filesystem::path& fi
 
 XmlFileRead ReadXmlFile(const std::filesystem::path& file, pugi::xml_document& doc) {
   doc.reset();
-  std::error_code code;
-  if (!std::filesystem::exists(file, code)) return {};
-  const std::optional<std::string> bytes = ReadWholeFile(file);
-  if (!bytes) return {.found = true, .error = LoadError{.file = file, .fault = "the file cannot be read"}};
-  return ParseXmlText(*bytes, file, doc);
+  // The bytes are read straight into memory that pugixml takes over, so valid UTF-8 (the common case) is
+  // parsed where it lies, without a second copy.
+  const Expected<FileBytes, int> bytes =
+      ReadFileInto(file, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
+  if (!bytes) {
+    if (bytes.error() == ENOENT || bytes.error() == ENOTDIR) return {};
+    std::string fault = "the file cannot be read";
+    if (bytes.error() != ENOTSUP) fault += " (" + std::string(std::strerror(bytes.error())) + ")";
+    return {.found = true, .error = LoadError{.file = file, .kind = LoadFault::Unreadable, .fault = std::move(fault)}};
+  }
+  const std::string_view text(bytes->data, bytes->size);
+  if (text.starts_with("\xEF\xBB\xBF") || !IsValidUtf8(text)) {
+    XmlFileRead read = ParseXmlText(text, file, doc);
+    pugi::get_memory_deallocation_function()(bytes->data);
+    return read;
+  }
+  if (doc.load_buffer_inplace_own(bytes->data, bytes->size, kParseOptions, pugi::encoding_utf8)) {
+    return {.found = true};
+  }
+  // Parsing in place changed the buffer; the position of the fault is found on a fresh copy.
+  doc.reset();
+  const std::optional<std::string> again = ReadWholeFile(file);
+  if (!again) return {.found = true, .error = LoadError{.file = file, .kind = LoadFault::Unreadable,
+                                                         .fault = "the file cannot be read"}};
+  return ParseXmlText(*again, file, doc);
 }
 
 pugi::xml_node RootOf(const pugi::xml_document& doc) { return doc.document_element(); }

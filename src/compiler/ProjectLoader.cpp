@@ -1,13 +1,8 @@
 #include "compiler/ProjectLoader.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <pugixml.hpp>
 #include <string_view>
 
@@ -20,48 +15,12 @@
 namespace kp {
 namespace {
 
-// The bytes of a file in one read of its size, or the error number: ENOENT or ENOTDIR when there is no such
-// file, ENOTSUP for something that is not a regular file (a folder in its place).
-Expected<std::string, int> ReadFileBytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Unexpected(int{errno});
-  const auto fail = [fd](int error) {
-    ::close(fd);
-    return Unexpected(int{error});
-  };
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return fail(errno);
-  if (!S_ISREG(info.st_mode)) return fail(ENOTSUP);
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t done = 0;
-  while (true) {
-    if (done == bytes.size()) bytes.resize(bytes.size() + 4096);  // the file grew since fstat
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(errno);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
-  return bytes;
-}
-
 // Reads and parses a configuration file with the ground's reader, which decodes the bytes first (byte-order
 // mark, else UTF-8 when valid, else Windows-1252). False (and no error) when there is no such file.
 Loaded<bool> OpenXml(const std::filesystem::path& path, pugi::xml_document& doc) {
-  const Expected<std::string, int> bytes = ReadFileBytes(path);
-  if (!bytes && (bytes.error() == ENOENT || bytes.error() == ENOTDIR)) return false;
-  if (!bytes) {
-    return Unexpected(LoadError{
-        .file = path,
-        .kind = LoadFault::Unreadable,
-        .fault = bytes.error() == ENOTSUP ? std::string("the file cannot be read")
-                                          : fmt::format("the file cannot be read ({})", std::strerror(bytes.error()))});
-  }
-  XmlFileRead read = ParseXmlText(*bytes, path, doc);
+  XmlFileRead read = ReadXmlFile(path, doc);
   if (read.error) return Unexpected(std::move(*read.error));
-  return true;
+  return read.found;
 }
 
 // The section of a point-table file, looked up among the root's children.

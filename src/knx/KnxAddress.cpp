@@ -8,14 +8,6 @@
 namespace kp {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return upper;
-}
-
 // A part of an address, trimmed and read as a number within [low, high].
 bool PartIn(std::string_view part, std::int32_t low, std::int32_t high, std::int32_t& value) {
   const std::optional<std::int32_t> number = ParseNumber(Trim(part));
@@ -80,25 +72,22 @@ int CheckKnxAddress(std::string_view text, bool group, bool allowZero) {
 bool IsKnxGroupAddress(std::string_view text) { return text.find('.') == std::string_view::npos; }
 
 std::int32_t KnxApciCode(std::string_view text) {
-  const std::string upper = Upper(text);
-  if (upper == "WRITE") return 128;
-  if (upper == "READ") return 0;
+  if (EqualsIgnoreCase(text, "WRITE")) return 128;
+  if (EqualsIgnoreCase(text, "READ")) return 0;
   return NumberOr(text, 0);
 }
 
 std::int32_t KnxPriorityCode(std::string_view text) {
-  const std::string upper = Upper(text);
-  if (upper == "SYSTEM") return 0;
-  if (upper == "NORMAL") return 1;
-  if (upper == "URGENT") return 2;
-  if (upper == "LOW") return 3;
+  if (EqualsIgnoreCase(text, "SYSTEM")) return 0;
+  if (EqualsIgnoreCase(text, "NORMAL")) return 1;
+  if (EqualsIgnoreCase(text, "URGENT")) return 2;
+  if (EqualsIgnoreCase(text, "LOW")) return 3;
   return 2;
 }
 
 std::int32_t KnxFormatCode(std::string_view text) {
-  const std::string upper = Upper(text);
   for (std::size_t i = 0; i < kKnxFormats.size(); ++i) {
-    if (upper == Upper(kKnxFormats[i])) return static_cast<std::int32_t>(i) * 0x1000;
+    if (EqualsIgnoreCase(text, kKnxFormats[i])) return static_cast<std::int32_t>(i) * 0x1000;
   }
   return 0;
 }
