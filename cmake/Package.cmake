@@ -14,7 +14,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/kp40318-configurator.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/kp40318-configurator.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/UPDATE-PROTOCOL.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kp40318)
 
 # kp40318(1), generated from the tool's own --help by help2man when it is there.
 find_program(KP_HELP2MAN help2man)

@@ -109,6 +109,8 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
     }
     const std::filesystem::path programDir =
         args->programDir.empty() ? Workspace::Locate(ownFolder).dataDir : AbsoluteFolder(args->programDir);
+    std::error_code created;
+    if (args->programDir.empty()) std::filesystem::create_directories(programDir, created);  // a first use
     UpdateJob job;
     job.firmware = !args->noFirmware;
     job.readBackFirmware = !args->noReadBackFirmware;
