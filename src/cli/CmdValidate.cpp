@@ -9,6 +9,8 @@
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
+#include "cli/CheckCanopen.h"
+#include "cli/CheckNmeaJ1939.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -55,6 +57,13 @@ const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},
     {"BACnet_Master_Access.xml", CheckBacnetAccess},
+    {"NMEA_2000_Receive.xml", CheckNmea2000Receive},
+    {"NMEA_2000_Transmit.xml", CheckNmea2000Transmit},
+    {"J1939_Receive.xml", CheckJ1939Receive},
+    {"J1939_Transmit.xml", CheckJ1939Transmit},
+    {"CANopen_SDO_Server.xml", CheckCanopenSdoServer},
+    {"CANopen_SDO_Client.xml", CheckCanopenSdoClient},
+    {"CANopen_PDO_Access.xml", CheckCanopenPdoAccess},
 };
 
 struct Options {
