@@ -10,6 +10,7 @@
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
 #include "cli/CheckCanopen.h"
+#include "cli/CheckDeviceNet.h"
 #include "cli/CheckNmeaJ1939.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
@@ -64,6 +65,8 @@ const ProjectFile kProjectFiles[] = {
     {"CANopen_SDO_Server.xml", CheckCanopenSdoServer},
     {"CANopen_SDO_Client.xml", CheckCanopenSdoClient},
     {"CANopen_PDO_Access.xml", CheckCanopenPdoAccess},
+    {"DeviceNet_Master_Network.xml", CheckDeviceNetNetwork},
+    {"DeviceNet_Master_Define_Offset.xml", CheckDeviceNetOffsets},
 };
 
 struct Options {

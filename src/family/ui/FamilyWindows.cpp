@@ -3,6 +3,8 @@
 #include "family/canopen/ui/USet_PDO_Access.h"
 #include "family/canopen/ui/USet_SDO_Client_Access.h"
 #include "family/canopen/ui/USet_SDO_Server_Access.h"
+#include "family/devicenet/ui/UDeviceNet_Master_Define_Offset.h"
+#include "family/devicenet/ui/UDeviceNet_Master_Network.h"
 #include "family/j1939/ui/UReceiveJ1939.h"
 #include "family/j1939/ui/UTransmitJ1939.h"
 #include "family/nmea/ui/UReceiveNMEA.h"
@@ -40,6 +42,14 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       {1400,
        [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
          return new TFSet_PDO_Access(app, dialogs, parent);
+       }},
+      {1500,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFDeviceNet_Master_Network(app, dialogs, parent);
+       }},
+      {1600,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFDeviceNet_Master_Define_Offset(app, dialogs, parent);
        }},
   };
   return windows;
