@@ -9,6 +9,9 @@
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
+#include "cli/CheckCanopen.h"
+#include "cli/CheckDeviceNet.h"
+#include "cli/CheckNmeaJ1939.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -55,6 +58,15 @@ const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},
     {"BACnet_Master_Access.xml", CheckBacnetAccess},
+    {"NMEA_2000_Receive.xml", CheckNmea2000Receive},
+    {"NMEA_2000_Transmit.xml", CheckNmea2000Transmit},
+    {"J1939_Receive.xml", CheckJ1939Receive},
+    {"J1939_Transmit.xml", CheckJ1939Transmit},
+    {"CANopen_SDO_Server.xml", CheckCanopenSdoServer},
+    {"CANopen_SDO_Client.xml", CheckCanopenSdoClient},
+    {"CANopen_PDO_Access.xml", CheckCanopenPdoAccess},
+    {"DeviceNet_Master_Network.xml", CheckDeviceNetNetwork},
+    {"DeviceNet_Master_Define_Offset.xml", CheckDeviceNetOffsets},
 };
 
 struct Options {

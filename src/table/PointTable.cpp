@@ -149,15 +149,24 @@ std::size_t PointTable::UsedRows() const {
   return row;
 }
 
+std::size_t PointTable::ValidatedRows() const {
+  const std::optional<std::size_t> key = schema_->validationKey;
+  if (!key || *key >= ColumnCount()) return UsedRows();
+  std::size_t row = 0;
+  while (row < RowCount() && !Trim(Cell(row, *key)).empty()) ++row;
+  return row;
+}
+
 std::string RowError::Message(const TextTable& texts) const {
+  if (withoutRow) return texts.Text(text.index) + suffix;
   return texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
 }
 
 std::optional<RowError> ValidateRows(const PointTable& table, const RowValidator& validator) {
-  const std::size_t used = table.UsedRows();
-  for (std::size_t row = 0; row < used; ++row) {
+  const std::size_t validated = table.ValidatedRows();
+  for (std::size_t row = 0; row < validated; ++row) {
     if (std::optional<RuleError> error = validator(table.Row(row))) {
-      return RowError{table.Schema().rowMessage, row + 1, error->text, std::move(error->suffix)};
+      return RowError{table.Schema().rowMessage, row + 1, error->text, std::move(error->suffix), error->withoutRow};
     }
   }
   return std::nullopt;

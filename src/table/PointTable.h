@@ -88,6 +88,10 @@ struct TableSchema {
   TextId rowMessage{};    // the text before the row number in validation messages ("Error row ")
   // Insert Row gives the inserted row the new-row state of the columns; otherwise every cell of it is empty.
   bool resetInsertedRow = false;
+  // The column whose first empty cell (after trimming) ends validation, when that is not the key column that
+  // ends saving (a transmit table checks its rows up to the first without a PGN, but saves them up to the
+  // first without a Priority). Nothing: the key column ends both.
+  std::optional<std::size_t> validationKey{};
   std::vector<ColumnSpec> columns{};
 
   // The traits the row routines of TextGrid need.
@@ -132,6 +136,9 @@ class PointTable : public TextGrid {
   bool KeyEmpty(std::size_t row) const;
   // The rows in use: those before the first row whose key is empty (every row without a key).
   std::size_t UsedRows() const;
+  // The rows validation tries: those before the first row whose validation key is empty, when the schema
+  // names one; otherwise the rows in use.
+  std::size_t ValidatedRows() const;
 
   RowRef Row(std::size_t row) const { return {*this, row}; }
 
@@ -144,6 +151,8 @@ class PointTable : public TextGrid {
 struct RuleError {
   TextId text{};
   std::string suffix{};
+  // A rule over the rows so far (a byte total): its message stands alone, without the row prefix and number.
+  bool withoutRow = false;
 
   bool operator==(const RuleError&) const = default;
 };
@@ -154,17 +163,19 @@ struct RowError {
   std::size_t row;  // 1-based
   TextId text;
   std::string suffix;
+  bool withoutRow = false;  // the message is the rule text and suffix alone (RuleError::withoutRow)
 
   bool operator==(const RowError&) const = default;
 
-  // The message of the error box: prefix, row number, rule text, suffix.
+  // The message of the error box: prefix, row number, rule text, suffix (without the first two when
+  // `withoutRow`).
   std::string Message(const TextTable& texts) const;
 };
 
 using RowValidator = std::function<std::optional<RuleError>(RowRef)>;
 
-// Tries the rows in use from the first one on; returns the first failure. Which rows are skipped
-// (disabled ones) is the validator's business.
+// Tries the rows validation takes (ValidatedRows) from the first one on, in order; returns the first failure. Which
+// rows are skipped (disabled ones) is the validator's business.
 std::optional<RowError> ValidateRows(const PointTable& table, const RowValidator& validator);
 
 // Where a table lives in its file.
