@@ -88,6 +88,9 @@ struct TableSchema {
   TextId rowMessage{};    // the text before the row number in validation messages ("Error row ")
   // Insert Row gives the inserted row the new-row state of the columns; otherwise every cell of it is empty.
   bool resetInsertedRow = false;
+  // When set, the key cells that end the table (a key that must be a positive number, say); otherwise a key
+  // cell ends it when it is empty after trimming.
+  bool (*keyEnds)(std::string_view key) = nullptr;
   std::vector<ColumnSpec> columns{};
 
   // The traits the row routines of TextGrid need.
@@ -128,7 +131,8 @@ class PointTable : public TextGrid {
   void Reset();
   void ResetRow(std::size_t row);
 
-  // True when the row's key cell is empty after trimming (never for a table without a key).
+  // True when the row's key cell ends the table: empty after trimming, or as the schema's `keyEnds` says
+  // (never for a table without a key).
   bool KeyEmpty(std::size_t row) const;
   // The rows in use: those before the first row whose key is empty (every row without a key).
   std::size_t UsedRows() const;
@@ -140,10 +144,12 @@ class PointTable : public TextGrid {
   std::size_t key_;
 };
 
-// The first failing rule of a row: the rule's text and the variable part that follows it.
+// The first failing rule of a row: the rule's text, the variable part that follows it and, for a message
+// that goes on after the variable part, the text that ends it.
 struct RuleError {
   TextId text{};
   std::string suffix{};
+  std::optional<TextId> tail{};
 
   bool operator==(const RuleError&) const = default;
 };
@@ -154,10 +160,11 @@ struct RowError {
   std::size_t row;  // 1-based
   TextId text;
   std::string suffix;
+  std::optional<TextId> tail{};
 
   bool operator==(const RowError&) const = default;
 
-  // The message of the error box: prefix, row number, rule text, suffix.
+  // The message of the error box: prefix, row number, rule text, suffix, tail.
   std::string Message(const TextTable& texts) const;
 };
 
@@ -181,6 +188,9 @@ struct XmlBinding {
   std::vector<XmlSection> sections{};
   std::string rowElement = "row";
   std::string comment = kVersionComment;  // empty: no comment
+  // Loading takes the document's first element as the root whatever its name, unless `rootChecked`: then a
+  // root of another name is a WrongLayout fault (a file name that two layouts share).
+  bool rootChecked = false;
 };
 
 // What loading a table file gave. The rows read before a fault stay in the tables.

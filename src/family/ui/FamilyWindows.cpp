@@ -1,10 +1,22 @@
 #include "family/ui/FamilyWindows.h"
 
+#include "family/can/ui/UReceiveCAN.h"
+#include "family/can/ui/UTransmitCAN.h"
+
 namespace kp {
 
 const std::vector<FamilyWindow>& FamilyWindows() {
   // Each family adds its windows here, in the order the menu shows them.
-  static const std::vector<FamilyWindow> windows{};
+  static const std::vector<FamilyWindow> windows{
+      {1000,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFReceiveCAN(app, dialogs, parent);
+       }},
+      {1100,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFTransmitCAN(app, dialogs, parent);
+       }},
+  };
   return windows;
 }
 
