@@ -1,5 +1,7 @@
 #include "family/ui/FamilyWindows.h"
 
+#include "family/can/ui/UCAN_Receive_Frames.h"
+#include "family/can/ui/UCAN_Send_Frames.h"
 #include "family/can/ui/UReceiveCAN.h"
 #include "family/can/ui/UTransmitCAN.h"
 
@@ -15,6 +17,14 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       {1100,
        [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
          return new TFTransmitCAN(app, dialogs, parent);
+       }},
+      {24,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFCAN_Receive_Frames(app, dialogs, parent);
+       }},
+      {26,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFCAN_Send_Frames(app, dialogs, parent);
        }},
   };
   return windows;
