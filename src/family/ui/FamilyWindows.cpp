@@ -1,7 +1,9 @@
 #include "family/ui/FamilyWindows.h"
 
 #include "family/can/ui/UCAN_Receive_Frames.h"
+#include "family/can/ui/UCAN_Receive_Info.h"
 #include "family/can/ui/UCAN_Send_Frames.h"
+#include "family/can/ui/UCAN_Send_Info.h"
 #include "family/can/ui/UReceiveCAN.h"
 #include "family/can/ui/UTransmitCAN.h"
 
@@ -25,6 +27,14 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       {26,
        [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
          return new TFCAN_Send_Frames(app, dialogs, parent);
+       }},
+      {25,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFCAN_Receive_Info(app, dialogs, parent);
+       }},
+      {27,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFCAN_Send_Info(app, dialogs, parent);
        }},
   };
   return windows;
