@@ -9,6 +9,7 @@
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
+#include "cli/CheckCan.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -55,6 +56,10 @@ const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},
     {"BACnet_Master_Access.xml", CheckBacnetAccess},
+    {"CAN_Receive_Frames.xml", CheckCanReceiveFrames},
+    {"CAN_Send_Frames.xml", CheckCanSendFrames},
+    {"CAN_Receive_Info.xml", CheckCanReceiveInfo},
+    {"CAN_Send_Info.xml", CheckCanSendInfo},
 };
 
 struct Options {
