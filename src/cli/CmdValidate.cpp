@@ -12,6 +12,7 @@
 #include "cli/CheckCanopen.h"
 #include "cli/CheckDeviceNet.h"
 #include "cli/CheckNmeaJ1939.h"
+#include "cli/CheckCan.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -67,6 +68,10 @@ const ProjectFile kProjectFiles[] = {
     {"CANopen_PDO_Access.xml", CheckCanopenPdoAccess},
     {"DeviceNet_Master_Network.xml", CheckDeviceNetNetwork},
     {"DeviceNet_Master_Define_Offset.xml", CheckDeviceNetOffsets},
+    {"CAN_Receive_Frames.xml", CheckCanReceiveFrames},
+    {"CAN_Send_Frames.xml", CheckCanSendFrames},
+    {"CAN_Receive_Info.xml", CheckCanReceiveInfo},
+    {"CAN_Send_Info.xml", CheckCanSendInfo},
 };
 
 struct Options {

@@ -20,6 +20,13 @@ void FillTables(const pugi::xml_document& doc, const std::filesystem::path& file
     load.error = LoadError{.file = file, .kind = LoadFault::NoRoot, .fault = "the document has no root element"};
     return;
   }
+  if (binding.rootChecked && binding.root != root.name()) {
+    load.error = LoadError{.file = file,
+                           .kind = LoadFault::WrongLayout,
+                           .fault = fmt::format("the root element is {}, not {}: the file holds another layout",
+                                                root.name(), binding.root)};
+    return;
+  }
   for (std::size_t s = 0; s < binding.sections.size(); ++s) {
     const XmlSection& section = binding.sections[s];
     const pugi::xml_node holder = section.element.empty() ? root : root.child(section.element.c_str());
@@ -139,6 +146,7 @@ void PointTable::ResetRow(std::size_t row) {
 
 bool PointTable::KeyEmpty(std::size_t row) const {
   if (key_ >= ColumnCount()) return false;
+  if (schema_->keyEnds != nullptr) return schema_->keyEnds(Cell(row, key_));
   return Trim(Cell(row, key_)).empty();
 }
 
@@ -158,15 +166,18 @@ std::size_t PointTable::ValidatedRows() const {
 }
 
 std::string RowError::Message(const TextTable& texts) const {
-  if (withoutRow) return texts.Text(text.index) + suffix;
-  return texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
+  std::string message = withoutRow ? texts.Text(text.index) + suffix
+                                   : texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
+  if (tail) message += texts.Text(tail->index);
+  return message;
 }
 
 std::optional<RowError> ValidateRows(const PointTable& table, const RowValidator& validator) {
   const std::size_t validated = table.ValidatedRows();
   for (std::size_t row = 0; row < validated; ++row) {
     if (std::optional<RuleError> error = validator(table.Row(row))) {
-      return RowError{table.Schema().rowMessage, row + 1, error->text, std::move(error->suffix), error->withoutRow};
+      return RowError{table.Schema().rowMessage, row + 1, error->text, std::move(error->suffix), error->withoutRow,
+                      error->tail};
     }
   }
   return std::nullopt;

@@ -92,6 +92,9 @@ struct TableSchema {
   // ends saving (a transmit table checks its rows up to the first without a PGN, but saves them up to the
   // first without a Priority). Nothing: the key column ends both.
   std::optional<std::size_t> validationKey{};
+  // When set, the key cells that end the table (a key that must be a positive number, say); otherwise a key
+  // cell ends it when it is empty after trimming.
+  bool (*keyEnds)(std::string_view key) = nullptr;
   std::vector<ColumnSpec> columns{};
 
   // The traits the row routines of TextGrid need.
@@ -132,7 +135,8 @@ class PointTable : public TextGrid {
   void Reset();
   void ResetRow(std::size_t row);
 
-  // True when the row's key cell is empty after trimming (never for a table without a key).
+  // True when the row's key cell ends the table: empty after trimming, or as the schema's `keyEnds` says
+  // (never for a table without a key).
   bool KeyEmpty(std::size_t row) const;
   // The rows in use: those before the first row whose key is empty (every row without a key).
   std::size_t UsedRows() const;
@@ -147,12 +151,14 @@ class PointTable : public TextGrid {
   std::size_t key_;
 };
 
-// The first failing rule of a row: the rule's text and the variable part that follows it.
+// The first failing rule of a row: the rule's text, the variable part that follows it and, for a message
+// that goes on after the variable part, the text that ends it.
 struct RuleError {
   TextId text{};
   std::string suffix{};
   // A rule over the rows so far (a byte total): its message stands alone, without the row prefix and number.
   bool withoutRow = false;
+  std::optional<TextId> tail{};  // a text after the suffix (" or None")
 
   bool operator==(const RuleError&) const = default;
 };
@@ -164,10 +170,11 @@ struct RowError {
   TextId text;
   std::string suffix;
   bool withoutRow = false;  // the message is the rule text and suffix alone (RuleError::withoutRow)
+  std::optional<TextId> tail{};
 
   bool operator==(const RowError&) const = default;
 
-  // The message of the error box: prefix, row number, rule text, suffix (without the first two when
+  // The message of the error box: prefix, row number, rule text, suffix, tail (without the first two when
   // `withoutRow`).
   std::string Message(const TextTable& texts) const;
 };
@@ -192,6 +199,9 @@ struct XmlBinding {
   std::vector<XmlSection> sections{};
   std::string rowElement = "row";
   std::string comment = kVersionComment;  // empty: no comment
+  // Loading takes the document's first element as the root whatever its name, unless `rootChecked`: then a
+  // root of another name is a WrongLayout fault (a file name that two layouts share).
+  bool rootChecked = false;
 };
 
 // What loading a table file gave. The rows read before a fault stay in the tables.

@@ -1,5 +1,11 @@
 #include "family/ui/FamilyWindows.h"
 
+#include "family/can/ui/UCAN_Receive_Frames.h"
+#include "family/can/ui/UCAN_Receive_Info.h"
+#include "family/can/ui/UCAN_Send_Frames.h"
+#include "family/can/ui/UCAN_Send_Info.h"
+#include "family/can/ui/UReceiveCAN.h"
+#include "family/can/ui/UTransmitCAN.h"
 #include "family/canopen/ui/USet_PDO_Access.h"
 #include "family/canopen/ui/USet_SDO_Client_Access.h"
 #include "family/canopen/ui/USet_SDO_Server_Access.h"
@@ -11,46 +17,36 @@
 #include "family/nmea/ui/UTransmitNMEA.h"
 
 namespace kp {
+namespace {
+
+// The entry of window type W, offered under the caption with text index `caption`.
+template <typename W>
+FamilyWindow Entry(std::int32_t caption) {
+  return {caption, [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+            return new W(app, dialogs, parent);
+          }};
+}
+
+}  // namespace
 
 const std::vector<FamilyWindow>& FamilyWindows() {
   // Each family adds its windows here, in the order the menu shows them.
   static const std::vector<FamilyWindow> windows{
-      {1700,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFReceiveNMEA(app, dialogs, parent);
-       }},
-      {1800,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFTransmitNMEA(app, dialogs, parent);
-       }},
-      {1900,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFReceiveJ1939(app, dialogs, parent);
-       }},
-      {2000,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFTransmitJ1939(app, dialogs, parent);
-       }},
-      {1200,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFSet_SDO_Server_Access(app, dialogs, parent);
-       }},
-      {1300,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFSet_SDO_Client_Access(app, dialogs, parent);
-       }},
-      {1400,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFSet_PDO_Access(app, dialogs, parent);
-       }},
-      {1500,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFDeviceNet_Master_Network(app, dialogs, parent);
-       }},
-      {1600,
-       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-         return new TFDeviceNet_Master_Define_Offset(app, dialogs, parent);
-       }},
+      Entry<TFReceiveCAN>(1000),
+      Entry<TFTransmitCAN>(1100),
+      Entry<TFCAN_Receive_Frames>(24),
+      Entry<TFCAN_Receive_Info>(25),
+      Entry<TFCAN_Send_Frames>(26),
+      Entry<TFCAN_Send_Info>(27),
+      Entry<TFSet_SDO_Server_Access>(1200),
+      Entry<TFSet_SDO_Client_Access>(1300),
+      Entry<TFSet_PDO_Access>(1400),
+      Entry<TFDeviceNet_Master_Network>(1500),
+      Entry<TFDeviceNet_Master_Define_Offset>(1600),
+      Entry<TFReceiveNMEA>(1700),
+      Entry<TFTransmitNMEA>(1800),
+      Entry<TFReceiveJ1939>(1900),
+      Entry<TFTransmitJ1939>(2000),
   };
   return windows;
 }
