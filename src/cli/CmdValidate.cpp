@@ -9,6 +9,8 @@
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
+#include "cli/CheckDmx.h"
+#include "cli/CheckModbus.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -55,6 +57,9 @@ const ProjectFile kProjectFiles[] = {
     {"ParGen.xml", CheckParGen},
     {"KNX_SetAccess.xml", CheckKnxAccess},
     {"BACnet_Master_Access.xml", CheckBacnetAccess},
+    {"DMX_Default_Values.xml", CheckDmxDefaultValues},
+    {"Modbus_Master_Access.xml", CheckModbusRtuAccess},
+    {"Modbus_TCP_Master_Access.xml", CheckModbusTcpAccess},
 };
 
 struct Options {

@@ -131,6 +131,11 @@ void PointTable::Reset() {
   }
 }
 
+void PointTable::SetRowCount(std::size_t rows) {
+  if (rows != RowCount()) static_cast<TextGrid&>(*this) = TextGrid(rows, schema_->GridTraits());
+  Reset();
+}
+
 void PointTable::ResetRow(std::size_t row) {
   if (row >= RowCount()) return;
   const std::vector<ColumnSpec>& columns = schema_->columns;
@@ -150,6 +155,7 @@ std::size_t PointTable::UsedRows() const {
 }
 
 std::string RowError::Message(const TextTable& texts) const {
+  if (row == 0) return texts.Text(text.index) + suffix;
   return texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
 }
 

@@ -126,6 +126,8 @@ class PointTable : public TextGrid {
 
   // Every row (or one row) to the new-row state of the schema.
   void Reset();
+  // Gives the table another row count (a table sized by a setting), every row in the new-row state.
+  void SetRowCount(std::size_t rows);
   void ResetRow(std::size_t row);
 
   // True when the row's key cell is empty after trimming (never for a table without a key).
@@ -151,13 +153,14 @@ struct RuleError {
 // The first failing row of a table, with the table's row prefix.
 struct RowError {
   TextId prefix;    // "Error row " and similar
-  std::size_t row;  // 1-based
+  std::size_t row;  // 1-based; 0: a rule over whole tables, whose message is the rule's text alone
   TextId text;
   std::string suffix;
 
   bool operator==(const RowError&) const = default;
 
-  // The message of the error box: prefix, row number, rule text, suffix.
+  // The message of the error box: prefix, row number, rule text, suffix (the rule text and suffix alone for
+  // row 0).
   std::string Message(const TextTable& texts) const;
 };
 
