@@ -11,6 +11,7 @@
 #include "bacnet/BacnetAccess.h"
 #include "cli/CheckDmx.h"
 #include "cli/CheckModbus.h"
+#include "cli/CheckSnmp.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -60,6 +61,7 @@ const ProjectFile kProjectFiles[] = {
     {"DMX_Default_Values.xml", CheckDmxDefaultValues},
     {"Modbus_Master_Access.xml", CheckModbusRtuAccess},
     {"Modbus_TCP_Master_Access.xml", CheckModbusTcpAccess},
+    {"SNMP_Trap.xml", CheckSnmpTrapAccess},
 };
 
 struct Options {

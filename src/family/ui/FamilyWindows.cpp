@@ -3,6 +3,7 @@
 #include "family/dmx/ui/UDMXDefVal.h"
 #include "family/modbus/ui/UModbus_Master_Set_Access.h"
 #include "family/modbus/ui/UModbus_TCP_Master_Set_Access.h"
+#include "family/snmp/ui/USNMP_Trap_Access.h"
 
 namespace kp {
 
@@ -20,6 +21,10 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       {900,
        [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
          return new TFModbus_TCP_Master_Set_Access(app, dialogs, parent);
+       }},
+      {2500,
+       [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFSNMP_Trap_Access(app, dialogs, parent);
        }},
   };
   return windows;
