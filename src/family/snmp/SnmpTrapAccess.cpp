@@ -1,5 +1,6 @@
 #include "family/snmp/SnmpTrapAccess.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -43,12 +44,7 @@ ColumnSpec Conversion(std::int32_t header) {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiLetterOrDigit(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
-bool LettersAndDigits(std::string_view text) {
-  for (const char c : text) {
-    if (!IsAsciiLetterOrDigit(c)) return false;
-  }
-  return true;
-}
+bool LettersAndDigits(std::string_view text) { return std::ranges::all_of(text, IsAsciiLetterOrDigit); }
 
 // Empty, or a lower-case letter followed by letters and digits.
 bool ValidDescription(std::string_view text) {
