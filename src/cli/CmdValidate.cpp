@@ -13,6 +13,9 @@
 #include "cli/CheckDeviceNet.h"
 #include "cli/CheckNmeaJ1939.h"
 #include "cli/CheckCan.h"
+#include "cli/CheckDmx.h"
+#include "cli/CheckModbus.h"
+#include "cli/CheckSnmp.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
 #include "knx/KnxAccess.h"
@@ -72,6 +75,10 @@ const ProjectFile kProjectFiles[] = {
     {"CAN_Send_Frames.xml", CheckCanSendFrames},
     {"CAN_Receive_Info.xml", CheckCanReceiveInfo},
     {"CAN_Send_Info.xml", CheckCanSendInfo},
+    {"DMX_Default_Values.xml", CheckDmxDefaultValues},
+    {"Modbus_Master_Access.xml", CheckModbusRtuAccess},
+    {"Modbus_TCP_Master_Access.xml", CheckModbusTcpAccess},
+    {"SNMP_Trap.xml", CheckSnmpTrapAccess},
 };
 
 struct Options {

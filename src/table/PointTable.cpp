@@ -138,6 +138,11 @@ void PointTable::Reset() {
   }
 }
 
+void PointTable::SetRowCount(std::size_t rows) {
+  if (rows != RowCount()) static_cast<TextGrid&>(*this) = TextGrid(rows, schema_->GridTraits());
+  Reset();
+}
+
 void PointTable::ResetRow(std::size_t row) {
   if (row >= RowCount()) return;
   const std::vector<ColumnSpec>& columns = schema_->columns;
@@ -166,8 +171,9 @@ std::size_t PointTable::ValidatedRows() const {
 }
 
 std::string RowError::Message(const TextTable& texts) const {
-  std::string message = withoutRow ? texts.Text(text.index) + suffix
-                                   : texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
+  std::string message = withoutRow || row == 0
+                            ? texts.Text(text.index) + suffix
+                            : texts.Text(prefix.index) + std::to_string(row) + texts.Text(text.index) + suffix;
   if (tail) message += texts.Text(tail->index);
   return message;
 }

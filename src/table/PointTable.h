@@ -133,6 +133,8 @@ class PointTable : public TextGrid {
 
   // Every row (or one row) to the new-row state of the schema.
   void Reset();
+  // Gives the table another row count (a table sized by a setting), every row in the new-row state.
+  void SetRowCount(std::size_t rows);
   void ResetRow(std::size_t row);
 
   // True when the row's key cell ends the table: empty after trimming, or as the schema's `keyEnds` says
@@ -166,7 +168,7 @@ struct RuleError {
 // The first failing row of a table, with the table's row prefix.
 struct RowError {
   TextId prefix;    // "Error row " and similar
-  std::size_t row;  // 1-based
+  std::size_t row;  // 1-based; 0: a rule over whole tables, whose message is the rule's text alone
   TextId text;
   std::string suffix;
   bool withoutRow = false;  // the message is the rule text and suffix alone (RuleError::withoutRow)
@@ -174,8 +176,8 @@ struct RowError {
 
   bool operator==(const RowError&) const = default;
 
-  // The message of the error box: prefix, row number, rule text, suffix, tail (without the first two when
-  // `withoutRow`).
+  // The message of the error box: prefix, row number, rule text, suffix, tail (the rule text, suffix and tail
+  // alone when `withoutRow` or for row 0).
   std::string Message(const TextTable& texts) const;
 };
 

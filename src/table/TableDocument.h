@@ -34,6 +34,9 @@ std::string CapacityNotice(NoticeReader reader, const std::filesystem::path& fil
 struct TableFailure {
   std::size_t table = 0;
   RowError error;
+  // The 0-based row of the table to show, when the message names the row otherwise than by its position
+  // (a table numbering only its enabled rows) or names none; nothing: the row the message names.
+  std::optional<std::size_t> shownRow{};
 
   bool operator==(const TableFailure&) const = default;
 };

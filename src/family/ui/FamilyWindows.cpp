@@ -11,10 +11,14 @@
 #include "family/canopen/ui/USet_SDO_Server_Access.h"
 #include "family/devicenet/ui/UDeviceNet_Master_Define_Offset.h"
 #include "family/devicenet/ui/UDeviceNet_Master_Network.h"
+#include "family/dmx/ui/UDMXDefVal.h"
 #include "family/j1939/ui/UReceiveJ1939.h"
 #include "family/j1939/ui/UTransmitJ1939.h"
+#include "family/modbus/ui/UModbus_Master_Set_Access.h"
+#include "family/modbus/ui/UModbus_TCP_Master_Set_Access.h"
 #include "family/nmea/ui/UReceiveNMEA.h"
 #include "family/nmea/ui/UTransmitNMEA.h"
+#include "family/snmp/ui/USNMP_Trap_Access.h"
 
 namespace kp {
 namespace {
@@ -32,6 +36,8 @@ FamilyWindow Entry(std::int32_t caption) {
 const std::vector<FamilyWindow>& FamilyWindows() {
   // Each family adds its windows here, in the order the menu shows them.
   static const std::vector<FamilyWindow> windows{
+      Entry<TFModbus_Master_Set_Access>(800),
+      Entry<TFModbus_TCP_Master_Set_Access>(900),
       Entry<TFReceiveCAN>(1000),
       Entry<TFTransmitCAN>(1100),
       Entry<TFCAN_Receive_Frames>(24),
@@ -47,6 +53,8 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       Entry<TFTransmitNMEA>(1800),
       Entry<TFReceiveJ1939>(1900),
       Entry<TFTransmitJ1939>(2000),
+      Entry<TFSNMP_Trap_Access>(2500),
+      Entry<TFDMXDefVal>(2600),
   };
   return windows;
 }

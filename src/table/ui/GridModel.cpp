@@ -35,7 +35,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const auto row = static_cast<std::size_t>(index.row());
   const std::optional<std::size_t> storage = StorageColumn(index.column());
   if (!storage) {
-    if (role == Qt::DisplayRole) return index.row() + 1;
+    if (role == Qt::DisplayRole) {
+      if (!number_) return index.row() + 1;
+      const std::optional<std::size_t> number = number_(row);
+      return number ? QVariant(static_cast<qulonglong>(*number)) : QVariant(QString());
+    }
     if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
     return {};
   }
@@ -71,6 +75,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     grid_.SetCell(row, column, value.toString().toStdString());
   }
   emit dataChanged(index, index, {role});
+  if (number_ && offset_ > 0 && rowCount() > 0) {
+    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, 0), {Qt::DisplayRole});
+  }
   return true;
 }
 
@@ -84,6 +91,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) {
+    return section < headerHints_.size() && !headerHints_[section].isEmpty() ? QVariant(headerHints_[section])
+                                                                             : QVariant{};
+  }
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   return section < headers_.size() ? headers_[section] : QVariant{};
@@ -91,6 +102,16 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::SetHeaders(QStringList headers) {
   headers_ = std::move(headers);
+  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void GridModel::SetRowNumbers(std::function<std::optional<std::size_t>(std::size_t row)> number) {
+  number_ = std::move(number);
+  if (offset_ > 0 && rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
+void GridModel::SetHeaderHints(QStringList hints) {
+  headerHints_ = std::move(hints);
   if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 

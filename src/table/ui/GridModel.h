@@ -42,6 +42,13 @@ class GridModel : public QAbstractTableModel {
   // Hints shown over data cells (storage row and column); none when it returns an empty text.
   void SetToolTips(std::function<QString(std::size_t row, std::size_t column)> hint);
 
+  // What the row-number column shows in a row: its number, or nothing (an empty cell). Rows are numbered
+  // 1..n by default; with a numbering of its own every edit refreshes the whole column, since an edit may
+  // change the numbers of other rows.
+  void SetRowNumbers(std::function<std::optional<std::size_t>(std::size_t row)> number);
+  // Hints over the column headers, the row-number column first; an empty text shows none.
+  void SetHeaderHints(QStringList hints);
+
   // How the check cells of a storage column read; CheckTicked by default.
   void SetCheckReading(std::function<bool(std::size_t column, std::string_view cell)> ticked);
 
@@ -56,6 +63,8 @@ class GridModel : public QAbstractTableModel {
   TextGrid& grid_;
   int offset_;  // 1 when column 0 shows the row numbers
   QStringList headers_;
+  QStringList headerHints_;
+  std::function<std::optional<std::size_t>(std::size_t)> number_;
   std::function<QString(std::size_t, std::size_t)> hint_;
   std::function<bool(std::size_t, std::string_view)> ticked_;
 };

@@ -150,6 +150,15 @@ void PointGrid::Set_Lang() {
   headers.push_back(Q(texts_.Text(schema.numberHeader.index)));
   for (const TextId header : headers_) headers.push_back(Q(texts_.Text(header.index)));
   model_->SetHeaders(std::move(headers));
+  if (hints_.empty()) return;
+  QStringList hints{QString()};
+  for (const TextId hint : hints_) hints.push_back(hint.index > 0 ? Q(texts_.Text(hint.index)) : QString());
+  model_->SetHeaderHints(std::move(hints));
+}
+
+void PointGrid::SetHeaderHints(std::vector<TextId> hints) {
+  hints_ = std::move(hints);
+  Set_Lang();
 }
 
 void PointGrid::SetHeader(std::size_t column, TextId header) {

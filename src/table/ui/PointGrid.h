@@ -35,6 +35,9 @@ class PointGrid : public QTableView {
   void Set_Lang();
   // Captions a storage column with another text than its schema's (a caption that depends on a setting).
   void SetHeader(std::size_t column, TextId header);
+  // Hints over the headers of storage columns, by text-table index (none for a default TextId); applied now
+  // and by every Set_Lang.
+  void SetHeaderHints(std::vector<TextId> hints);
   // Shows the core table anew.
   void Reload();
 
@@ -73,6 +76,7 @@ class PointGrid : public QTableView {
   const TextTable& texts_;
   GridModel* model_;
   std::vector<TextId> headers_;  // caption of each storage column
+  std::vector<TextId> hints_;    // hint over the header of each storage column
 };
 
 }  // namespace kp

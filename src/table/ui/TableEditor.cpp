@@ -105,7 +105,9 @@ bool TableEditor::Controllo_dati() {
   if (!failure) return true;
   if (failure->table < grids_.size()) {
     if (PageControl != nullptr) PageControl->setCurrentIndex(static_cast<int>(failure->table));
-    grids_[failure->table]->ShowRow(failure->error.row - 1);
+    if (failure->shownRow || failure->error.row > 0) {
+      grids_[failure->table]->ShowRow(failure->shownRow.value_or(failure->error.row - 1));
+    }
   }
   dialogs_.Error(this, Q(failure->error.Message(app_.texts)));
   return false;
