@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -34,6 +36,27 @@ bool AsksOnlyForText(int argc, char* argv[]) {
   return false;
 }
 
+// With KP_QUIT_WHEN_SHOWN=1 the program ends as soon as its main window has been painted the first time,
+// without saving the settings: start-up is measured with it (bench/startup.sh).
+class QuitWhenShown final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !quitting_) {
+      quitting_ = true;
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool quitting_ = false;
+};
+
+bool QuitWhenShownRequested() { return qEnvironmentVariable("KP_QUIT_WHEN_SHOWN") == QStringLiteral("1"); }
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -53,9 +76,16 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(
       QStringLiteral("The configurator of the GT40318 converter (KP40318, BACnet Master / KNX - Converter).\n"
                      "Keeps its configurations in PROJECTS beside the program when that folder is writable, "
-                     "else in $XDG_DATA_HOME/kp40318 (~/.local/share/kp40318)."));
+                     "else in $XDG_DATA_HOME/kp40318 (~/.local/share/kp40318).\n"
+                     "Environment: KP_QUIT_WHEN_SHOWN=1 ends the program as soon as its main window is shown "
+                     "(for timing the start-up)."));
   parser.addHelpOption();
   parser.addVersionOption();
+  const QCommandLineOption familyOption(
+      QStringLiteral("family"),
+      QStringLiteral("Also offer the editors and generators of the sibling converters (PROFINET XML name, ...) in "
+                     "a list beside the steps; like steps 2 to 5 they need an open configuration."));
+  parser.addOption(familyOption);
   parser.addPositionalArgument(QStringLiteral("configuration"),
                                QStringLiteral("A configuration to open at start: its name, or its folder in PROJECTS."),
                                QStringLiteral("[configuration]"));
@@ -65,6 +95,7 @@ int main(int argc, char* argv[]) {
   kp::QtDialogs dialogs;
   const kp::Workspace workspace = kp::Workspace::Locate(QCoreApplication::applicationDirPath().toStdString());
   kp::TFTessarinFirmWare window(app, dialogs, workspace);
+  if (parser.isSet(familyOption)) window.EnableFamily();
   const QStringList positional = parser.positionalArguments();
   if (!positional.isEmpty()) {
     const std::string folder = positional.front().toStdString();
@@ -76,6 +107,8 @@ int main(int argc, char* argv[]) {
     }
   }
   CenterOnScreen(window);
+  QuitWhenShown quitWhenShown;
+  if (QuitWhenShownRequested()) window.installEventFilter(&quitWhenShown);
   window.show();
   return QApplication::exec();
 }
