@@ -24,14 +24,14 @@ void RegisterProfinetNameCommand(CLI::App& app, Registry& registry) {
   auto args = std::make_shared<ProfinetNameArguments>();
   CLI::App* command = app.add_subcommand(
       "profinet-name", "Print the PROFINET description file name composed from a user part, as the window does");
-  command->add_option("USER_PART", args->userPart,
-                      "The user part (\"\" for none); an underscore is put before it unless it begins with one")
+  command
+      ->add_option("USER_PART", args->userPart,
+                   "The user part (\"\" for none); an underscore is put before it unless it begins with one")
       ->required();
   command->add_option("--date", args->date, "The day of the date part (default: today)")
       ->check(CLI::Validator(
           [](const std::string& text) {
-            return ParseCompactDate(text) ? std::string{}
-                                          : fmt::format(R"("{}" is not a date written YYYYMMDD)", text);
+            return ParseCompactDate(text) ? std::string{} : fmt::format(R"("{}" is not a date written YYYYMMDD)", text);
           },
           "YYYYMMDD"));
   command->footer("Exit codes: 0 printed; 2 bad arguments (also a date that is not a real day written YYYYMMDD).");

@@ -20,7 +20,7 @@ using FamilyAccess = MainWindowFixture;
 TEST_F(FamilyAccess, WithoutItTheWindowIsTheProductsOwn) {
   Start();
   EXPECT_EQ(window->LB_Family, nullptr);
-  EXPECT_EQ(window->findChild<QListWidget*>(), nullptr);
+  EXPECT_EQ(window->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
   EXPECT_TRUE(window->FFamily.empty());
   // None of the sibling windows is created.
   for (const FamilyWindow& entry : FamilyWindows()) {

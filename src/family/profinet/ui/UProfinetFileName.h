@@ -22,8 +22,7 @@ class TFProfinetFileName : public TFForm {
  public:
   // The date part from today's local date.
   TFProfinetFileName(AppState& app, Dialogs& dialogs, QWidget* parent = nullptr);
-  TFProfinetFileName(AppState& app, Dialogs& dialogs, std::chrono::year_month_day created,
-                     QWidget* parent = nullptr);
+  TFProfinetFileName(AppState& app, Dialogs& dialogs, std::chrono::year_month_day created, QWidget* parent = nullptr);
 
   void Set_Lang() override;
   // Composes Name_File_XML, closes with OK and runs the folder choice.

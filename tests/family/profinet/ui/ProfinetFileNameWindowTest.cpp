@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/ui/MainWindowFixture.h"
@@ -43,34 +44,35 @@ class ProfinetWindow : public testing::Test {
     std::filesystem::create_directories(project);
     app.workspace = Workspace::ForProgramDir(dir.Path());
     app.workspace.OpenConfiguration("Plant");
+    // Created on 9 January 2013, a day that is not today.
+    window = std::make_unique<TFProfinetFileName>(app, dialogs, year_month_day{year{2013}, month{1}, day{9}});
   }
   // Types `userPart` and presses OK.
   void Confirm(const char* userPart) {
-    window.E_XML_User->setText(QString::fromUtf8(userPart));
-    window.Btn_OK->click();
+    window->E_XML_User->setText(QString::fromUtf8(userPart));
+    window->Btn_OK->click();
   }
 
   TempDir dir;
   std::filesystem::path project = dir / "PROJECTS" / "Plant";
   AppState app;
   ScriptedDialogs dialogs;
-  // Created on 9 January 2013, a day that is not today.
-  TFProfinetFileName window{app, dialogs, year_month_day{year{2013}, month{1}, day{9}}};
+  std::unique_ptr<TFProfinetFileName> window;
 };
 
 TEST_F(ProfinetWindow, TextsAndFixedParts) {
-  EXPECT_EQ(S(window.windowTitle()), "PROFINET XML File Name");
-  EXPECT_EQ(S(window.L_SW_Code->text()), "KP40318");
-  EXPECT_EQ(S(window.L_SW_Desc->text()), "Create the PROFINET XML GSD File");
-  EXPECT_EQ(S(window.L_Select_Name->text()), "Select the PROFINET XML File Name");
-  EXPECT_EQ(S(window.L_FixPart_1->text()), "Fixed Part");
-  EXPECT_EQ(S(window.L_UsedPart->text()), "User Part");
-  EXPECT_EQ(S(window.L_FixPart_2->text()), "Fixed Part");
-  EXPECT_EQ(S(window.Btn_OK->text()), "OK");
-  EXPECT_EQ(S(window.Btn_Cancel->text()), "Cancel");
-  EXPECT_EQ(S(window.L_XML_Fix1->text()), "GSDML-V2.25-Quorvane-");
-  EXPECT_EQ(S(window.L_XML_Fix2->text()), "-20130109.xml");
-  EXPECT_EQ(window.size(), QSize(540, 205));
+  EXPECT_EQ(S(window->windowTitle()), "PROFINET XML File Name");
+  EXPECT_EQ(S(window->L_SW_Code->text()), "KP40318");
+  EXPECT_EQ(S(window->L_SW_Desc->text()), "Create the PROFINET XML GSD File");
+  EXPECT_EQ(S(window->L_Select_Name->text()), "Select the PROFINET XML File Name");
+  EXPECT_EQ(S(window->L_FixPart_1->text()), "Fixed Part");
+  EXPECT_EQ(S(window->L_UsedPart->text()), "User Part");
+  EXPECT_EQ(S(window->L_FixPart_2->text()), "Fixed Part");
+  EXPECT_EQ(S(window->Btn_OK->text()), "OK");
+  EXPECT_EQ(S(window->Btn_Cancel->text()), "Cancel");
+  EXPECT_EQ(S(window->L_XML_Fix1->text()), "GSDML-V2.25-Quorvane-");
+  EXPECT_EQ(S(window->L_XML_Fix2->text()), "-20130109.xml");
+  EXPECT_EQ(window->size(), QSize(540, 205));
 }
 
 // The date part is the one of the window's creation, whenever OK is pressed; OK closes with the OK result
@@ -80,18 +82,18 @@ TEST_F(ProfinetWindow, OkComposesTheNameAndOffersItInTheConfigurationFolder) {
     const char* userPart;
     const char* name;
   };
-  for (const Case& c : {Case{"Hall3", "GSDML-V2.25-Quorvane-_Hall3-20130109.xml"},
-                        Case{"_Hall3", "GSDML-V2.25-Quorvane-_Hall3-20130109.xml"},
-                        Case{"  ", "GSDML-V2.25-Quorvane--20130109.xml"}}) {
-    window.setResult(QDialog::Rejected);
+  for (const Case& c :
+       {Case{"Hall3", "GSDML-V2.25-Quorvane-_Hall3-20130109.xml"},
+        Case{"_Hall3", "GSDML-V2.25-Quorvane-_Hall3-20130109.xml"}, Case{"  ", "GSDML-V2.25-Quorvane--20130109.xml"}}) {
+    window->setResult(QDialog::Rejected);
     dialogs.fileDialogFolders.clear();
     Confirm(c.userPart);
-    EXPECT_EQ(window.result(), QDialog::Accepted) << c.userPart;
-    EXPECT_EQ(window.Name_File_XML, c.name);
+    EXPECT_EQ(window->result(), QDialog::Accepted) << c.userPart;
+    EXPECT_EQ(window->Name_File_XML, c.name);
     ASSERT_EQ(dialogs.fileDialogFolders.size(), 1U);
     EXPECT_EQ(dialogs.fileDialogFolders[0], QPath(project / c.name));
     // Save dialog cancelled: no target, no question.
-    EXPECT_TRUE(window.Target_File_XML.empty());
+    EXPECT_TRUE(window->Target_File_XML.empty());
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -102,7 +104,7 @@ TEST_F(ProfinetWindow, TheTargetKeepsTheComposedNameInTheChosenFolder) {
   dialogs.files.emplace_back(QPath(other / "typed-in-the-dialog.xml"));
   const auto before = Listing(dir.Path());
   Confirm("Hall3");
-  EXPECT_EQ(window.Target_File_XML, other / "GSDML-V2.25-Quorvane-_Hall3-20130109.xml");
+  EXPECT_EQ(window->Target_File_XML, other / "GSDML-V2.25-Quorvane-_Hall3-20130109.xml");
   EXPECT_TRUE(dialogs.shown.empty());  // no such file yet: no question
   EXPECT_EQ(Listing(dir.Path()), before);
 }
@@ -124,10 +126,10 @@ TEST_F(ProfinetWindow, AnExistingFileIsAskedAboutAndNeverReplaced) {
 }
 
 TEST_F(ProfinetWindow, CancelClosesWithoutASaveDialog) {
-  window.E_XML_User->setText(QStringLiteral("Hall3"));
-  window.Btn_Cancel->click();
-  EXPECT_EQ(window.result(), QDialog::Rejected);
-  EXPECT_TRUE(window.Name_File_XML.empty());
+  window->E_XML_User->setText(QStringLiteral("Hall3"));
+  window->Btn_Cancel->click();
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_TRUE(window->Name_File_XML.empty());
   EXPECT_TRUE(dialogs.fileDialogFolders.empty());
 }
 
@@ -166,7 +168,8 @@ TEST_F(ProfinetFromMainWindow, ReachedFromTheFamilyListUnderTheGate) {
   emit window->LB_Family->itemClicked(window->LB_Family->item(row));
   EXPECT_EQ(dialogs.modalWindows, (std::vector<std::string>{"TFProfinetFileName"}));
   EXPECT_EQ(dialogs.fileDialogFolders, (std::vector<QString>{QPath(project / name)}));
-  EXPECT_EQ(dialogs.TakeMessages(), (std::vector<std::string>{"File already exists! Do you want to overwrite the file?"}));
+  EXPECT_EQ(dialogs.TakeMessages(),
+            (std::vector<std::string>{"File already exists! Do you want to overwrite the file?"}));
   EXPECT_EQ(ReadFile(project / name), "mine");
 }
 
