@@ -2,7 +2,6 @@
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -44,12 +43,14 @@ class QuitWhenShown final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // The paint is put on the screen once this event is handled; the program ends on the next turn.
     if (event->type() == QEvent::Paint && !quitting_) {
       quitting_ = true;
-      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+      startTimer(0);
     }
     return QObject::eventFilter(watched, event);
   }
+  void timerEvent(QTimerEvent* /*event*/) override { QCoreApplication::exit(0); }
 
  private:
   bool quitting_ = false;
