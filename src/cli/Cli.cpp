@@ -21,6 +21,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterInspectCommand(app, registry);
   RegisterValidateCommand(app, registry);
   RegisterJobCommand(app, registry);
+  RegisterProfinetNameCommand(app, registry);
 
   try {
     app.parse(argc, argv);

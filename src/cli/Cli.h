@@ -35,5 +35,6 @@ void RegisterCompileCommand(CLI::App& app, Registry& registry);
 void RegisterInspectCommand(CLI::App& app, Registry& registry);
 void RegisterValidateCommand(CLI::App& app, Registry& registry);
 void RegisterJobCommand(CLI::App& app, Registry& registry);
+void RegisterProfinetNameCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

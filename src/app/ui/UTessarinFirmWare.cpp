@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include "bacnet/ui/UBACnetAccess.h"
 #include "bacnet/ui/UImportEDEFile.h"
 #include "compiler/Compiler.h"
+#include "family/ui/FamilyWindows.h"
 #include "knx/ui/UKNXAccess.h"
 #include "params/ui/UParGen.h"
 #include "update_device/ui/UBootTCP.h"
@@ -73,6 +76,50 @@ void TFTessarinFirmWare::CreateWindows() {
   FImportEDEFile = Register(new TFImportEDEFile(app_, dialogs_, this));
   FBACnetAccess->SetImportWindow(FImportEDEFile);
   FKNXAccess = Register(new TFKNXAccess(app_, dialogs_, this));
+}
+
+void TFTessarinFirmWare::EnableFamily() {
+  if (LB_Family != nullptr) return;
+  for (const FamilyWindow& entry : FamilyWindows()) FFamily.push_back(Register(entry.create(app_, dialogs_, this)));
+
+  // A list beside the steps, from the top of step 1 to above the maker's label, right-aligned with it; the
+  // product's own controls keep their places.
+  LB_Family = new QListWidget(this);
+  LB_Family->setObjectName(QStringLiteral("LB_Family"));
+  LB_Family->setGeometry(444, 112, 234, 184);
+  LB_Family->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (std::size_t i = 0; i < FFamily.size(); ++i) LB_Family->addItem(QString());
+  // One click opens a window, as the step buttons do; Enter opens the current one.
+  connect(LB_Family, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { Family_Click(static_cast<std::size_t>(LB_Family->row(item))); });
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), LB_Family, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (LB_Family->currentRow() >= 0) Family_Click(static_cast<std::size_t>(LB_Family->currentRow()));
+    });
+  }
+  SetFamilyTexts();
+  LB_Family->show();
+}
+
+void TFTessarinFirmWare::SetFamilyTexts() {
+  if (LB_Family == nullptr) return;
+  const std::vector<FamilyWindow>& entries = FamilyWindows();
+  for (std::size_t i = 0; i < FFamily.size(); ++i) {
+    QListWidgetItem* item = LB_Family->item(static_cast<int>(i));
+    item->setText(Q(app_.Text(entries[i].caption)));
+    // Several siblings share a button caption ("Receive Frames"); the window's own caption tells them apart.
+    item->setToolTip(FFamily[i]->windowTitle());
+  }
+}
+
+void TFTessarinFirmWare::Family_Click(std::size_t index) {
+  if (index >= FFamily.size()) return;
+  if (!app_.workspace.IsOpen()) {
+    dialogs_.Error(this, Q(app_.Text(18)));
+    return;
+  }
+  dialogs_.ExecModal(*FFamily[index]);
 }
 
 void TFTessarinFirmWare::FormCreate(const Workspace& workspace) {
@@ -234,11 +281,13 @@ void TFTessarinFirmWare::Set_Lang() {
                               Q(app_.Text(19)).toHtmlEscaped()));
   LL_Update->adjustSize();
   ShowConfigurationLabels();
+  SetFamilyTexts();
 }
 
 void TFTessarinFirmWare::Change_Language() {
   Set_Lang();
   for (TFForm* window : windows_) window->Set_Lang();
+  SetFamilyTexts();  // after the sibling windows, whose captions it shows
 }
 
 void TFTessarinFirmWare::Set_Files() { app_.workspace.SetFiles(); }

@@ -13,6 +13,7 @@
 
 class QFrame;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTimer;
 
@@ -74,6 +75,13 @@ class TFTessarinFirmWare : public QWidget {
   // Starts a program and waits for it (program, argument, longest wait); tests replace it.
   std::function<ProgramRun(const std::filesystem::path&, const std::string&, std::chrono::milliseconds)> runProgram;
 
+  // Offers the editors and generators of the sibling products (FamilyWindows()): creates their windows and
+  // lists them in the panel LB_Family beside the steps, under the gate of steps 2 to 5. Without this call
+  // the window is the product's own, unchanged. Called once, before the window is shown.
+  void EnableFamily();
+  // Opens the sibling window at `index` of FamilyWindows() (the panel's click handler).
+  void Family_Click(std::size_t index);
+
   // Every window created after the main one, in creation order (for Change_Language).
   const std::vector<TFForm*>& Windows() const { return windows_; }
 
@@ -109,6 +117,9 @@ class TFTessarinFirmWare : public QWidget {
   TFBACnetAccess* FBACnetAccess = nullptr;
   TFImportEDEFile* FImportEDEFile = nullptr;
   TFKNXAccess* FKNXAccess = nullptr;
+  // The sibling windows in the order of FamilyWindows(), and their panel; empty and null unless enabled.
+  std::vector<TFForm*> FFamily;
+  QListWidget* LB_Family = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,6 +129,7 @@ class TFTessarinFirmWare : public QWidget {
   void CreateWindows();
   void LayOut();
   void ShowConfigurationLabels();
+  void SetFamilyTexts();
   QPushButton* MakeStepButton(const char* name, int left, int top);
   QPushButton* MakeHeaderButton(const char* name, int left, int icon);
   template <typename Window>

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,29 @@ bool AsksOnlyForText(int argc, char* argv[]) {
   return false;
 }
 
+// With KP_QUIT_WHEN_SHOWN=1 the program ends as soon as its main window has been painted the first time,
+// without saving the settings: start-up is measured with it (bench/startup.sh).
+class QuitWhenShown final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The paint is put on the screen once this event is handled; the program ends on the next turn.
+    if (event->type() == QEvent::Paint && !quitting_) {
+      quitting_ = true;
+      startTimer(0);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  void timerEvent(QTimerEvent* /*event*/) override { QCoreApplication::exit(0); }
+
+ private:
+  bool quitting_ = false;
+};
+
+bool QuitWhenShownRequested() { return qEnvironmentVariable("KP_QUIT_WHEN_SHOWN") == QStringLiteral("1"); }
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -53,9 +77,16 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(
       QStringLiteral("The configurator of the GT40318 converter (KP40318, BACnet Master / KNX - Converter).\n"
                      "Keeps its configurations in PROJECTS beside the program when that folder is writable, "
-                     "else in $XDG_DATA_HOME/kp40318 (~/.local/share/kp40318)."));
+                     "else in $XDG_DATA_HOME/kp40318 (~/.local/share/kp40318).\n"
+                     "Environment: KP_QUIT_WHEN_SHOWN=1 ends the program as soon as its main window is shown "
+                     "(for timing the start-up)."));
   parser.addHelpOption();
   parser.addVersionOption();
+  const QCommandLineOption familyOption(
+      QStringLiteral("family"),
+      QStringLiteral("Also offer the editors and generators of the sibling converters (PROFINET XML name, ...) in "
+                     "a list beside the steps; like steps 2 to 5 they need an open configuration."));
+  parser.addOption(familyOption);
   parser.addPositionalArgument(QStringLiteral("configuration"),
                                QStringLiteral("A configuration to open at start: its name, or its folder in PROJECTS."),
                                QStringLiteral("[configuration]"));
@@ -65,6 +96,7 @@ int main(int argc, char* argv[]) {
   kp::QtDialogs dialogs;
   const kp::Workspace workspace = kp::Workspace::Locate(QCoreApplication::applicationDirPath().toStdString());
   kp::TFTessarinFirmWare window(app, dialogs, workspace);
+  if (parser.isSet(familyOption)) window.EnableFamily();
   const QStringList positional = parser.positionalArguments();
   if (!positional.isEmpty()) {
     const std::string folder = positional.front().toStdString();
@@ -76,6 +108,8 @@ int main(int argc, char* argv[]) {
     }
   }
   CenterOnScreen(window);
+  QuitWhenShown quitWhenShown;
+  if (QuitWhenShownRequested()) window.installEventFilter(&quitWhenShown);
   window.show();
   return QApplication::exec();
 }

@@ -18,6 +18,7 @@
 #include "family/modbus/ui/UModbus_TCP_Master_Set_Access.h"
 #include "family/nmea/ui/UReceiveNMEA.h"
 #include "family/nmea/ui/UTransmitNMEA.h"
+#include "family/profinet/ui/UProfinetFileName.h"
 #include "family/snmp/ui/USNMP_Trap_Access.h"
 
 namespace kp {
@@ -55,6 +56,7 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       Entry<TFTransmitJ1939>(2000),
       Entry<TFSNMP_Trap_Access>(2500),
       Entry<TFDMXDefVal>(2600),
+      Entry<TFProfinetFileName>(33),
   };
   return windows;
 }

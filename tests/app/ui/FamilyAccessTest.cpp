@@ -1,0 +1,112 @@
+// The main window's access to the sibling products' windows (--family): nothing of it without the option;
+// with it, a list of every FamilyWindows() entry beside the steps, each window opened modally under the gate
+// of steps 2 to 5, its texts following the language.
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/MainWindowFixture.h"
+#include "app/ui/TFForm.h"
+#include "family/ui/FamilyWindows.h"
+
+namespace kp::test {
+namespace {
+
+using FamilyAccess = MainWindowFixture;
+
+TEST_F(FamilyAccess, WithoutItTheWindowIsTheProductsOwn) {
+  Start();
+  EXPECT_EQ(window->LB_Family, nullptr);
+  EXPECT_EQ(window->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_TRUE(window->FFamily.empty());
+  // None of the sibling windows is created.
+  for (const FamilyWindow& entry : FamilyWindows()) {
+    const std::unique_ptr<TFForm> sibling(entry.create(app, dialogs, nullptr));
+    EXPECT_EQ(window->findChild<QDialog*>(sibling->objectName()), nullptr) << S(sibling->objectName());
+  }
+  EXPECT_EQ(window->size(), QSize(694, 440));
+}
+
+TEST_F(FamilyAccess, ListsEverySiblingWindowBesideTheUnchangedSteps) {
+  Start();
+  std::vector<std::pair<std::string, QRect>> before;
+  for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) before.emplace_back(S(child->objectName()), child->geometry());
+  }
+  const std::size_t windows = window->Windows().size();
+  window->EnableFamily();
+  window->EnableFamily();  // once only
+
+  const std::vector<FamilyWindow>& entries = FamilyWindows();
+  ASSERT_NE(window->LB_Family, nullptr);
+  ASSERT_EQ(window->FFamily.size(), entries.size());
+  ASSERT_EQ(window->LB_Family->count(), static_cast<int>(entries.size()));
+  EXPECT_EQ(window->Windows().size(), windows + entries.size());  // every one follows language changes
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QListWidgetItem* item = window->LB_Family->item(static_cast<int>(i));
+    EXPECT_EQ(S(item->text()), app.Text(entries[i].caption));
+    EXPECT_EQ(item->toolTip(), window->FFamily[i]->windowTitle());
+    EXPECT_NE(std::find(window->Windows().begin(), window->Windows().end(), window->FFamily[i]),
+              window->Windows().end());
+  }
+  // The product's controls keep their places, and the list lies inside the window without covering any.
+  std::vector<std::pair<std::string, QRect>> after;
+  for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || child == window->LB_Family) continue;
+    after.emplace_back(S(child->objectName()), child->geometry());
+    EXPECT_FALSE(child->isVisibleTo(window.get()) && child->geometry().intersects(window->LB_Family->geometry()))
+        << S(child->objectName());
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(window->size(), QSize(694, 440));
+  EXPECT_TRUE(window->rect().contains(window->LB_Family->geometry()));
+  EXPECT_TRUE(window->LB_Family->isVisibleTo(window.get()));
+}
+
+TEST_F(FamilyAccess, EverySiblingNeedsAnOpenConfiguration) {
+  Start();
+  window->EnableFamily();
+  for (int row = 0; row < window->LB_Family->count(); ++row) {
+    emit window->LB_Family->itemClicked(window->LB_Family->item(row));
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<std::string>{"Error! Project not Valid"})) << row;
+  }
+  EXPECT_TRUE(dialogs.modalWindows.empty());
+}
+
+TEST_F(FamilyAccess, OpensEachSiblingModally) {
+  StartWithPlantOpen();
+  window->EnableFamily();
+  std::vector<std::string> expected;
+  for (int row = 0; row < window->LB_Family->count(); ++row) {
+    emit window->LB_Family->itemClicked(window->LB_Family->item(row));
+    expected.push_back(S(window->FFamily[static_cast<std::size_t>(row)]->objectName()));
+  }
+  EXPECT_EQ(dialogs.modalWindows, expected);
+  EXPECT_TRUE(dialogs.shown.empty());
+  window->Family_Click(window->FFamily.size());  // past the list: nothing
+  EXPECT_EQ(dialogs.modalWindows, expected);
+}
+
+TEST_F(FamilyAccess, CaptionsFollowTheLanguage) {
+  Start();
+  window->EnableFamily();
+  const std::vector<FamilyWindow>& entries = FamilyWindows();
+  ASSERT_FALSE(entries.empty());
+  std::string language;
+  for (const FamilyWindow& entry : entries) {
+    language += "STR" + std::to_string(entry.caption) + " = Neu " + std::to_string(entry.caption) + "\n";
+  }
+  app.texts.ApplyLanguageText(language);
+  window->Change_Language();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QListWidgetItem* item = window->LB_Family->item(static_cast<int>(i));
+    EXPECT_EQ(S(item->text()), "Neu " + std::to_string(entries[i].caption));
+    EXPECT_EQ(item->toolTip(), window->FFamily[i]->windowTitle());
+  }
+}
+
+}  // namespace
+}  // namespace kp::test
