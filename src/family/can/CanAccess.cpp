@@ -104,6 +104,24 @@ std::string WithoutBlanks(std::string_view text) {
   return result;
 }
 
+const std::vector<TextId>& CanReceiveHeaderHints() {
+  static const std::vector<TextId> hints = [] {
+    std::vector<TextId> list{TextId{1029}, TextId{1030}, TextId{1031}, TextId{1032}, TextId{1034}};
+    for (std::int32_t text = 1035; text <= 1043; ++text) list.push_back(TextId{text});
+    return list;
+  }();
+  return hints;
+}
+
+const std::vector<TextId>& CanTransmitHeaderHints() {
+  static const std::vector<TextId> hints = [] {
+    std::vector<TextId> list;
+    for (std::int32_t text = 1131; text <= 1146; ++text) list.push_back(TextId{text});
+    return list;
+  }();
+  return hints;
+}
+
 const TableSchema& CanReceiveSchema() {
   static const TableSchema schema = [] {
     std::vector<ColumnSpec> columns{Check(1009, "Enable", 50, Missing::Value("Y"), "Y"), Text(1010, "COBID", 80),

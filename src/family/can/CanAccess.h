@@ -38,6 +38,11 @@ inline constexpr std::int32_t kCanLastExtendedId = 536870911;  // 29 bits, 0x1FF
 // `text` with every blank removed (the rules read Enable, Type and the byte cells so).
 std::string WithoutBlanks(std::string_view text);
 
+// The hints over the column headers, one per column from column 1 (the receive table skips entry 1033, a
+// time-out switch that the table has no column for).
+const std::vector<TextId>& CanReceiveHeaderHints();
+const std::vector<TextId>& CanTransmitHeaderHints();
+
 const TableSchema& CanReceiveSchema();
 const TableSchema& CanTransmitSchema();
 const XmlBinding& CanReceiveAccessBinding();

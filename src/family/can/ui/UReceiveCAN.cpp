@@ -2,6 +2,7 @@
 
 #include "family/can/CanAccess.h"
 #include "family/can/CanFrames.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp {
 namespace {
@@ -18,6 +19,7 @@ TFReceiveCAN::TFReceiveCAN(AppState& app, Dialogs& dialogs, QWidget* parent)
   ACG_ReceiveCAN = BuildTables(CanReceiveAccessBinding(), {&Table},
                                {{.table = &Table, .gridName = "ACG_ReceiveCAN", .copied = &Do_Copy}}, CopyPaste::Shown)
                        .front();
+  ACG_ReceiveCAN->SetHeaderHints(CanReceiveHeaderHints());
 }
 
 std::filesystem::path TFReceiveCAN::TableFile() const { return CanFramesPath(app_.workspace, CanDirection::Receive); }

@@ -2,6 +2,7 @@
 
 #include "family/can/CanAccess.h"
 #include "family/can/CanFrames.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp {
 namespace {
@@ -19,6 +20,7 @@ TFTransmitCAN::TFTransmitCAN(AppState& app, Dialogs& dialogs, QWidget* parent)
       BuildTables(CanTransmitAccessBinding(), {&Table},
                   {{.table = &Table, .gridName = "ACG_TransmitCAN", .copied = &Do_Copy}}, CopyPaste::Shown)
           .front();
+  ACG_TransmitCAN->SetHeaderHints(CanTransmitHeaderHints());
 }
 
 std::filesystem::path TFTransmitCAN::TableFile() const { return CanFramesPath(app_.workspace, CanDirection::Send); }

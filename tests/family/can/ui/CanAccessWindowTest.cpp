@@ -41,6 +41,23 @@ TEST_F(CanAccessWindow, OpensResetWithItsHeadersAndByteLists) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// Every column header carries its help text; the receive table has no column for the time-out switch (1033).
+TEST_F(CanAccessWindow, ColumnHeadersShowTheirHelpTexts) {
+  TFReceiveCAN receive(app, dialogs);
+  TFTransmitCAN transmit(app, dialogs);
+  const auto hint = [](PointGrid& grid, std::size_t column) {
+    return S(grid.Model().headerData(grid.Model().ModelColumn(column), Qt::Horizontal, Qt::ToolTipRole).toString());
+  };
+  EXPECT_EQ(hint(*receive.ACG_ReceiveCAN, R::Enable), "Enable or Disable the Rule for CAN Receive");
+  EXPECT_EQ(hint(*receive.ACG_ReceiveCAN, R::TimeOut).substr(0, 28), "Insert the TimeOut in millis");
+  EXPECT_EQ(hint(*receive.ACG_ReceiveCAN, R::Byte8),
+            "Insert the position of DeviceNet array where put the byte 8 of CAN frame");
+  EXPECT_EQ(hint(*receive.ACG_ReceiveCAN, R::Mnemonic), "Insert a description of the CAN Frame");
+  EXPECT_EQ(hint(*transmit.ACG_TransmitCAN, T::OnTimer),
+            "Enable or Disable the possibility to send the CAN Frame on Timer");
+  EXPECT_EQ(hint(*transmit.ACG_TransmitCAN, T::Mnemonic), "Insert a description of the CAN Frame");
+}
+
 TEST_F(CanAccessWindow, OkStopsAtTheFirstFailingRowAndSavesOnlyWhenAllPass) {
   TFReceiveCAN form(app, dialogs);
   form.FormShow();
