@@ -113,7 +113,9 @@ std::optional<std::string> SaveKnxAccess(const std::filesystem::path& file, cons
 
 std::optional<RuleError> ValidateKnxRow(RowRef row) {
   using C = KnxColumn;
-  if (Trim(row[C::Enable]) != "Y") return std::nullopt;
+  // A row is checked exactly when the compiler compiles it and the grid shows it ticked: "Y" in any letter
+  // case, blanks around it ignored.
+  if (!EqualsIgnoreCase(Trim(row[C::Enable]), "Y")) return std::nullopt;
 
   if (CheckKnxAddress(Trim(row[C::SourceAddress]), false, true) != 0) return RuleError{TextId{2141}, {}};
   const std::string_view destination = Trim(row[C::DestinationAddress]);

@@ -201,7 +201,10 @@ TEST_F(KnxAccessTest, ValidationReportsTheFirstFailingRuleOfTheFirstFailingEnabl
       {With(kValid, {{C::Position, "1438"}, {C::BitMode, "7"}, {C::Length, "2"}}),
        "Error row 1!! [KNX in Write] Position plus Length must be minor or equal to 1439"},
       {With(kValid, {{C::Enable, " Y "}, {C::Format, ""}}), "Error row 1!! [KNX in Write] Format is not correct"},
-      {With(kValid, {{C::Enable, "y"}, {C::SourceAddress, "bad"}}), "ok"},  // not exactly "Y": disabled
+      // "y" is enabled, as the compiler compiles it and the grid shows it ticked: it is checked.
+      {With(kValid, {{C::Enable, "y"}, {C::SourceAddress, "bad"}}),
+       "Error row 1!! [KNX in Write] Source Address must be a valid KNX Address (Ex. 1.1.20)"},
+      {With(kValid, {{C::Enable, "n"}, {C::SourceAddress, "bad"}}), "ok"},
       {With(kValid, {{C::Enable, ""}, {C::Format, ""}}), "ok"},
   };
   for (const Case& c : cases) {
