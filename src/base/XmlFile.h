@@ -24,6 +24,7 @@ enum class LoadFault {
   MissingSection,    // the element holding a table's rows is absent
   MissingAttribute,  // a row lacks an attribute it cannot be loaded without
   WrongLayout,       // the file holds another table's layout
+  BadValue,          // a value the loading needs (a count, an identifier) is not usable
 };
 
 // Why a file could not be loaded: the file, the kind of fault, where (a line of the text, or a row of a

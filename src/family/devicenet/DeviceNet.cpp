@@ -105,7 +105,7 @@ Loaded<std::vector<TSlave_DN>> ReadDeviceNetSlaves(const std::filesystem::path& 
       }
       const std::string& attribute = DeviceNetNetworkSchema().columns[column].attribute;
       return LoadError{.file = network,
-                       .kind = LoadFault::WrongLayout,
+                       .kind = LoadFault::BadValue,
                        .section = DeviceNetNetworkBinding().root,
                        .row = r + 1,
                        .attribute = attribute,
