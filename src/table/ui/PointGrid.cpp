@@ -48,12 +48,7 @@ class CellComboBox final : public QComboBox {
 class PointGridDelegate final : public QStyledItemDelegate {
  public:
   PointGridDelegate(const TableSchema& schema, const GridModel& model, QObject* parent)
-      : QStyledItemDelegate(parent), schema_(schema), model_(model), items_(schema.columns.size()) {
-    for (std::size_t c = 0; c < schema.columns.size(); ++c) {
-      items_[c].reserve(static_cast<qsizetype>(schema.columns[c].items.size()));
-      for (const std::string& item : schema.columns[c].items) items_[c].push_back(Q(item));
-    }
-  }
+      : QStyledItemDelegate(parent), schema_(schema), model_(model) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const ColumnSpec* column = Column(index);
@@ -64,7 +59,12 @@ class PointGridDelegate final : public QStyledItemDelegate {
     combo->setEditable(column->editor == Editor::Combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
-    combo->addItems(items_[*model_.StorageColumn(index.column())]);
+    // The items are converted when a drop-down opens, not when the grid is created: some lists are long and
+    // most of them are never opened.
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(column->items.size()));
+    for (const std::string& item : column->items) items.push_back(Q(item));
+    combo->addItems(items);
     // A choice from the open list is taken at once; keys and the wheel on the closed drop-down only select.
     auto* self = const_cast<PointGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] {
@@ -104,24 +104,25 @@ class PointGridDelegate final : public QStyledItemDelegate {
 
   const TableSchema& schema_;
   const GridModel& model_;
-  std::vector<QStringList> items_;
 };
 
 }  // namespace
 
 PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
     : QTableView(parent), table_(table), texts_(texts) {
+  // The headers are set up before they meet the model: a header that is shown or whose sections must be
+  // resized measures or visits every section, and the vertical one has a section per row (hundreds).
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(22);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
   model_ = new GridModel(table, this, RowNumbers::FirstColumn);
   setModel(model_);
   setItemDelegate(new PointGridDelegate(table.Schema(), *model_, this));
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(22);
-  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  horizontalHeader()->setHighlightSections(false);
 
   const TableSchema& schema = table.Schema();
   setColumnWidth(0, schema.numberWidth);
