@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
   // takes their memory back at once, where deleting some thirty windows widget by widget would cost about as
   // much as creating them. Nothing is lost by it: the main window writes the settings when it is closed,
   // before the event loop ends, and QApplication still ends as usual (it hands the clipboard to the desktop).
-  static Session* const session = new Session;
+  static auto* const session = new Session;
   kp::AppState& app = session->app;
   const kp::Workspace workspace = kp::Workspace::Locate(QCoreApplication::applicationDirPath().toStdString());
   kp::TFTessarinFirmWare& window = session->Open(workspace);
