@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -31,6 +33,20 @@ namespace {
 
 constexpr int kFirstCheckMs = 60000;
 constexpr int kCheckIntervalMs = 7200000;
+
+// The icon of a header button: the style's standard one. Without an icon theme of the desktop's own (none, or
+// hicolor, which holds programs' icons and not these) no theme has it and the style draws its built-in icon;
+// that one is then taken at once, without first reading the theme's index of folders (several milliseconds of
+// every start). On a desktop with an icon theme the buttons show the theme's icons as before.
+QIcon HeaderIcon(const QStyle& style, QStyle::StandardPixmap icon) {
+  const QString theme = QIcon::themeName();
+  if (!theme.isEmpty() && theme != QLatin1String("hicolor")) return style.standardIcon(icon);
+  const bool desktopAware = QGuiApplication::desktopSettingsAware();
+  QGuiApplication::setDesktopSettingsAware(false);  // the style looks up no theme icon then
+  QIcon builtIn = style.standardIcon(icon);
+  QGuiApplication::setDesktopSettingsAware(desktopAware);
+  return builtIn;
+}
 
 }  // namespace
 
@@ -174,7 +190,7 @@ QPushButton* TFTessarinFirmWare::MakeStepButton(const char* name, int left, int 
 QPushButton* TFTessarinFirmWare::MakeHeaderButton(const char* name, int left, int icon) {
   auto* button = MakeStepButton(name, left, 8);
   button->resize(50, 50);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setIcon(HeaderIcon(*style(), static_cast<QStyle::StandardPixmap>(icon)));
   button->setIconSize(QSize(32, 32));
   return button;
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "app/AppState.h"
@@ -56,6 +57,18 @@ class QuitWhenShown final : public QObject {
   bool quitting_ = false;
 };
 
+// What the configurator keeps for as long as it runs: its state, its dialogs and its main window.
+struct Session {
+  kp::TFTessarinFirmWare& Open(const kp::Workspace& workspace) {
+    window = std::make_unique<kp::TFTessarinFirmWare>(app, dialogs, workspace);
+    return *window;
+  }
+
+  kp::AppState app;
+  kp::QtDialogs dialogs;
+  std::unique_ptr<kp::TFTessarinFirmWare> window;
+};
+
 bool QuitWhenShownRequested() { return qEnvironmentVariable("KP_QUIT_WHEN_SHOWN") == QStringLiteral("1"); }
 
 }  // namespace
@@ -92,10 +105,14 @@ int main(int argc, char* argv[]) {
                                QStringLiteral("[configuration]"));
   parser.process(application);
 
-  kp::AppState app;
-  kp::QtDialogs dialogs;
+  // The program's state and windows live until the process ends and are never taken apart: at exit the system
+  // takes their memory back at once, where deleting some thirty windows widget by widget would cost about as
+  // much as creating them. Nothing is lost by it: the main window writes the settings when it is closed,
+  // before the event loop ends, and QApplication still ends as usual (it hands the clipboard to the desktop).
+  static auto* const session = new Session;
+  kp::AppState& app = session->app;
   const kp::Workspace workspace = kp::Workspace::Locate(QCoreApplication::applicationDirPath().toStdString());
-  kp::TFTessarinFirmWare window(app, dialogs, workspace);
+  kp::TFTessarinFirmWare& window = session->Open(workspace);
   if (parser.isSet(familyOption)) window.EnableFamily();
   const QStringList positional = parser.positionalArguments();
   if (!positional.isEmpty()) {

@@ -48,12 +48,7 @@ class CellComboBox final : public QComboBox {
 class PointGridDelegate final : public QStyledItemDelegate {
  public:
   PointGridDelegate(const TableSchema& schema, const GridModel& model, QObject* parent)
-      : QStyledItemDelegate(parent), schema_(schema), model_(model), items_(schema.columns.size()) {
-    for (std::size_t c = 0; c < schema.columns.size(); ++c) {
-      items_[c].reserve(static_cast<qsizetype>(schema.columns[c].items.size()));
-      for (const std::string& item : schema.columns[c].items) items_[c].push_back(Q(item));
-    }
-  }
+      : QStyledItemDelegate(parent), schema_(schema), model_(model) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const ColumnSpec* column = Column(index);
@@ -64,7 +59,12 @@ class PointGridDelegate final : public QStyledItemDelegate {
     combo->setEditable(column->editor == Editor::Combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(20);
-    combo->addItems(items_[*model_.StorageColumn(index.column())]);
+    // The items are converted when a drop-down opens, not when the grid is created: some lists are long and
+    // most of them are never opened.
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(column->items.size()));
+    for (const std::string& item : column->items) items.push_back(Q(item));
+    combo->addItems(items);
     // A choice from the open list is taken at once; keys and the wheel on the closed drop-down only select.
     auto* self = const_cast<PointGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] {
@@ -104,32 +104,28 @@ class PointGridDelegate final : public QStyledItemDelegate {
 
   const TableSchema& schema_;
   const GridModel& model_;
-  std::vector<QStringList> items_;
 };
 
 }  // namespace
 
 PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
     : QTableView(parent), table_(table), texts_(texts) {
-  model_ = new GridModel(table, this, RowNumbers::FirstColumn);
-  setModel(model_);
-  setItemDelegate(new PointGridDelegate(table.Schema(), *model_, this));
-  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  // The headers are set up before they meet the model: a header that is shown or whose sections must be
+  // resized measures or visits every section, and the vertical one has a section per row (hundreds).
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(22);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setHighlightSections(false);
+  model_ = new GridModel(table, this, RowNumbers::FirstColumn);
+  setItemDelegate(new PointGridDelegate(table.Schema(), *model_, this));
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
 
   const TableSchema& schema = table.Schema();
-  setColumnWidth(0, schema.numberWidth);
-  for (std::size_t c = 0; c < schema.columns.size(); ++c) {
-    const int column = model_->ModelColumn(c);
-    setColumnWidth(column, schema.columns[c].width);
-    setColumnHidden(column, schema.columns[c].hidden);
-  }
+  shown_.reserve(schema.columns.size());
+  for (const ColumnSpec& column : schema.columns) shown_.push_back(!column.hidden);
   model_->SetCheckReading([columns = &schema.columns](std::size_t column, std::string_view cell) {
     return column < columns->size() ? (*columns)[column].Ticked(cell) : CheckTicked(cell);
   });
@@ -141,6 +137,25 @@ PointGrid::PointGrid(PointTable& table, const TextTable& texts, QWidget* parent)
 
 PointGrid::PointGrid(PointTable& table, const AppState& app, QWidget* parent) : PointGrid(table, app.texts, parent) {
   InstallGridConveniences(*this, app.options);
+}
+
+void PointGrid::EnsureModel() {
+  if (model() == model_) return;
+  // Setting a model connects the view and both its headers to it, and the headers lay out their sections:
+  // done for each of some twenty-five grids at start-up, that was a good part of the program's start.
+  setModel(model_);
+  const TableSchema& schema = table_.Schema();
+  setColumnWidth(0, schema.numberWidth);
+  for (std::size_t c = 0; c < schema.columns.size(); ++c) {
+    const int column = model_->ModelColumn(c);
+    setColumnWidth(column, schema.columns[c].width);
+    setColumnHidden(column, !shown_[c]);
+  }
+}
+
+void PointGrid::showEvent(QShowEvent* event) {
+  EnsureModel();
+  QTableView::showEvent(event);
 }
 
 void PointGrid::Set_Lang() {
@@ -169,11 +184,15 @@ void PointGrid::SetHeader(std::size_t column, TextId header) {
 
 void PointGrid::ShowRow(std::size_t row) {
   if (row >= table_.RowCount()) return;
+  EnsureModel();
   selectRow(static_cast<int>(row));
   scrollTo(model_->index(static_cast<int>(row), model_->ModelColumn(0)), QAbstractItemView::PositionAtCenter);
 }
 
-void PointGrid::Reload() { model_->Reset(); }
+void PointGrid::Reload() {
+  EnsureModel();
+  model_->Reset();
+}
 
 std::size_t PointGrid::CurrentRow() const {
   const QModelIndex current = currentIndex();
@@ -181,14 +200,20 @@ std::size_t PointGrid::CurrentRow() const {
 }
 
 void PointGrid::SetCurrentCell(std::size_t row, std::size_t column) {
+  EnsureModel();
   setCurrentIndex(model_->index(static_cast<int>(row), model_->ModelColumn(column)));
 }
 
 void PointGrid::ClickCell(const QModelIndex& index) {
+  EnsureModel();
   if (index.isValid() && index.column() == 0) selectRow(index.row());
 }
 
-void PointGrid::SetColumnShown(std::size_t column, bool shown) { setColumnHidden(model_->ModelColumn(column), !shown); }
+void PointGrid::SetColumnShown(std::size_t column, bool shown) {
+  if (column >= shown_.size()) return;
+  shown_[column] = shown;
+  if (model() == model_) setColumnHidden(model_->ModelColumn(column), !shown);
+}
 
 void PointGrid::SetCellHint(std::function<std::string(std::size_t row, std::size_t column)> hint) {
   if (!hint) return model_->SetToolTips({});
@@ -200,6 +225,7 @@ void PointGrid::RestoreCurrent(std::size_t row, int column) {
 }
 
 void PointGrid::InsertRow() {
+  EnsureModel();
   const std::size_t row = CurrentRow();
   const int column = currentIndex().column();
   InsertGridRow(row, table_);
@@ -209,6 +235,7 @@ void PointGrid::InsertRow() {
 }
 
 void PointGrid::DeleteRow(Dialogs& dialogs, TextId question) {
+  EnsureModel();
   const std::size_t row = CurrentRow();
   const int column = currentIndex().column();
   if (!dialogs.Question(window(), Q(texts_.Text(question.index) + std::to_string(row + 1)))) return;
@@ -220,6 +247,7 @@ void PointGrid::DeleteRow(Dialogs& dialogs, TextId question) {
 void PointGrid::CopyRow(RowClipboard& clipboard) { CopyGridRow(table_, CurrentRow(), clipboard); }
 
 void PointGrid::PasteRow(Dialogs& dialogs, const RowClipboard& clipboard, bool copied) {
+  EnsureModel();
   const std::size_t row = CurrentRow();
   const int column = currentIndex().column();
   PasteGridRowWithMessages(window(), dialogs, texts_, *model_, row, clipboard, copied);

@@ -18,7 +18,10 @@ class TextTable;
 // any TableSchema. Column 0 shows the row numbers (a click on it selects the row); the schema's columns
 // follow with their widths, header texts from the text table, hidden flags and editors (check boxes, drop-
 // down lists, drop-downs with free text, text). Creating a grid costs next to nothing whatever the row count:
-// cells are read on demand. After the core table changed as a whole (load, insert, delete, paste), Reload().
+// cells are read on demand, and the view meets its model (with the columns' widths and hidden flags) only the
+// first time the grid is shown or used through one of its routines or Model(): every window is created at
+// start-up, most are never opened. After the core table changed as a whole (load, insert, delete, paste),
+// Reload().
 class PointGrid : public QTableView {
   Q_OBJECT
 
@@ -29,7 +32,13 @@ class PointGrid : public QTableView {
   PointGrid(PointTable& table, const AppState& app, QWidget* parent = nullptr);
 
   PointTable& Table() { return table_; }
-  GridModel& Model() { return *model_; }
+  // The model, given to the view first when it has not been yet.
+  GridModel& Model() {
+    EnsureModel();
+    return *model_;
+  }
+  // Gives the view its model with the schema's column widths and the columns' shown states, once.
+  void EnsureModel();
 
   // Header captions from the text table; called at creation and after a language change.
   void Set_Lang();
@@ -50,7 +59,7 @@ class PointGrid : public QTableView {
   // The click handler: a cell of the row-number column selects its whole row.
   void ClickCell(const QModelIndex& index);
 
-  // Shows or hides a storage column (a column that depends on a setting).
+  // Shows or hides a storage column (a column that depends on a setting); kept until the view has its model.
   void SetColumnShown(std::size_t column, bool shown);
   // Hints over data cells; an empty text shows none.
   void SetCellHint(std::function<std::string(std::size_t row, std::size_t column)> hint);
@@ -67,6 +76,9 @@ class PointGrid : public QTableView {
   // another shape, question 2400 before overwriting a used row.
   void PasteRow(Dialogs& dialogs, const RowClipboard& clipboard, bool copied);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   // Makes (row, model column) current again after the model was reset; the first data column when the
   // row-number column or nothing was current.
@@ -77,6 +89,7 @@ class PointGrid : public QTableView {
   GridModel* model_;
   std::vector<TextId> headers_;  // caption of each storage column
   std::vector<TextId> hints_;    // hint over the header of each storage column
+  std::vector<bool> shown_;      // whether each storage column is shown
 };
 
 }  // namespace kp

@@ -89,6 +89,38 @@ TEST_F(PointGridTest, ShowsTheSchemaWithRowNumbersHeadersWidthsAndHiddenColumns)
   EXPECT_FALSE(grid->isColumnHidden(5));
 }
 
+// Every window is created at start-up and most are never opened, so a grid meets its model only when it is
+// shown or used. What was set on it before (a column shown or hidden by a setting, captions of another
+// language) holds from then on, whichever way the model arrives.
+TEST_F(PointGridTest, TheModelArrivesOnFirstShowOrUseWithWhatWasSetBefore) {
+  EXPECT_EQ(grid->model(), nullptr) << "creating a grid connects no model";
+  texts.ApplyLanguageText("STR2118 = Quelle\n");
+  grid->Set_Lang();
+  grid->SetColumnShown(Col::Secret, true);
+  grid->SetColumnShown(Col::Note, false);
+  const auto expectSettings = [this](const char* way) {
+    EXPECT_EQ(grid->model(), &grid->Model()) << way;
+    EXPECT_EQ(S(grid->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString()), "Quelle") << way;
+    EXPECT_FALSE(grid->isColumnHidden(grid->Model().ModelColumn(Col::Secret))) << way;
+    EXPECT_TRUE(grid->isColumnHidden(grid->Model().ModelColumn(Col::Note))) << way;
+    EXPECT_EQ(grid->columnWidth(grid->Model().ModelColumn(Col::Level)), 75) << way;
+  };
+
+  grid->SetCurrentCell(2, Col::Key);
+  expectSettings("first use");
+  EXPECT_EQ(grid->CurrentRow(), 2U);
+
+  auto shown = std::make_unique<PointGrid>(table, texts);
+  shown->SetColumnShown(Col::Secret, true);
+  shown->SetColumnShown(Col::Note, false);
+  shown->show();
+  EXPECT_NE(shown->model(), nullptr) << "first show";
+  EXPECT_FALSE(shown->isColumnHidden(shown->Model().ModelColumn(Col::Secret)));
+  EXPECT_TRUE(shown->isColumnHidden(shown->Model().ModelColumn(Col::Note)));
+  grid = std::move(shown);
+  expectSettings("first show");
+}
+
 TEST_F(PointGridTest, EditorsFollowTheColumnKinds) {
   QWidget parent;
   QStyleOptionViewItem option;
