@@ -107,6 +107,8 @@ inline constexpr std::string_view kOnChange = "On Change";
 inline constexpr std::string_view kOnTimer = "On Timer";
 inline constexpr std::string_view kPollTime = "Poll Time:";
 inline constexpr std::string_view kInTable = "in table";
+inline constexpr std::string_view kBadSourceAddress = "The Source Add is not a valid individual KNX address.";
+inline constexpr std::string_view kOpenCaption = "Open a KNX group address export";
 inline constexpr std::string_view kAlreadyInTable = "already in the KNX table";
 inline constexpr std::string_view kUnknownType = "unknown type";
 // Grid captions: mark, address, name, range, datapoint type, Bit Mode, Length, Format, state.
