@@ -87,7 +87,7 @@ struct CsvColumns {
 
 // The columns from a header line, when it is one (it has an "Address" caption).
 std::optional<CsvColumns> ColumnsFromHeader(const std::vector<std::string>& fields) {
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  constexpr auto kNone = static_cast<std::size_t>(-1);
   CsvColumns columns{};
   columns.name = columns.main = columns.middle = columns.sub = columns.address = columns.description = columns.dpt =
       kNone;
@@ -187,7 +187,8 @@ GroupAddressRead ParseCsv(std::string_view text) {
 
 // --- XML ---
 
-void ReadRange(const pugi::xml_node& range, int depth, std::string main, std::string middle, GroupAddressRead& read) {
+void ReadRange(const pugi::xml_node& range, int depth, const std::string& main, const std::string& middle,
+               GroupAddressRead& read) {
   for (const pugi::xml_node child : range.children()) {
     const std::string_view element = child.name();
     if (element == "GroupRange") {

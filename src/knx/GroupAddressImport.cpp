@@ -263,7 +263,8 @@ std::string GroupAddressLeftOutMessage(const GroupAddressPlacement& placement) {
   std::string text = std::to_string(placement.leftOut.size()) +
                      (placement.leftOut.size() == 1 ? " group address was" : " group addresses were") + " left out:";
   if (noFit > 0) {
-    text += " " + std::to_string(noFit) + " do not fit into the KNX table (512 rows, bytes 0 .. 1438)";
+    text += " " + std::to_string(noFit) + (noFit == 1 ? " does" : " do") +
+            " not fit into the KNX table (512 rows, bytes 0 .. 1438)";
   }
   if (unknown > 0) {
     text += std::string(noFit > 0 ? "," : "") + " " + std::to_string(unknown) + " without a known datapoint type";

@@ -221,7 +221,7 @@ void TFImportGroupAddresses::Load(const GroupAddressRead& read, const std::vecto
     CB_Range->clear();
     CB_Range->addItem(Q(ga_text::kRangeFilterAll));
     for (const auto& [main, middle] : ranges_) {
-      CB_Range->addItem(::kp::Q(middle.empty() ? main : main + " / " + middle));
+      CB_Range->addItem(middle.empty() ? ::kp::Q(main) : ::kp::Q(main) + QStringLiteral(" / ") + ::kp::Q(middle));
     }
     E_Filter->clear();
   }
