@@ -34,6 +34,8 @@ Settings ReadSettings(const std::filesystem::path& file) {
   settings.enableUpdate = flag == "1";
   ReadValue(root, "EDE_File_Path", "EDE_File_Path", settings.edeFolder);
   if (Trim(settings.edeFolder).empty()) settings.edeFolder.clear();
+  ReadValue(root, "GA_File_Path", "GA_File_Path", settings.gaFolder);
+  if (Trim(settings.gaFolder).empty()) settings.gaFolder.clear();
   return settings;
 }
 
@@ -50,6 +52,7 @@ std::optional<std::string> WriteSettings(const std::filesystem::path& file, cons
   add(internet, "enable_internet", settings.enableInternet ? "1" : "0");
   add(internet, "enable_update", settings.enableUpdate ? "1" : "0");
   add(root.append_child("EDE_File_Path"), "EDE_File_Path", settings.edeFolder);
+  add(root.append_child("GA_File_Path"), "GA_File_Path", settings.gaFolder);
   return SaveXmlAtomically(doc, file, pugi::format_indent | pugi::format_no_declaration, "  ");
 }
 

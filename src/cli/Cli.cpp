@@ -22,6 +22,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterValidateCommand(app, registry);
   RegisterJobCommand(app, registry);
   RegisterProfinetNameCommand(app, registry);
+  RegisterImportGaCommand(app, registry);
 
   try {
     app.parse(argc, argv);

@@ -36,5 +36,6 @@ void RegisterInspectCommand(CLI::App& app, Registry& registry);
 void RegisterValidateCommand(CLI::App& app, Registry& registry);
 void RegisterJobCommand(CLI::App& app, Registry& registry);
 void RegisterProfinetNameCommand(CLI::App& app, Registry& registry);
+void RegisterImportGaCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

@@ -83,6 +83,7 @@ TEST(Settings, RoundTripKeepsEverySixValuesAndWritesTheFixedLayout) {
   settings.enableInternet = true;
   settings.enableUpdate = false;
   settings.edeFolder = "/home/user/ede files";
+  settings.gaFolder = "/home/user/knx exports";
   const auto file = dir / "Tessarin.xml";
   ASSERT_EQ(WriteSettings(file, settings), std::nullopt);
   EXPECT_EQ(ReadSettings(file), settings);

@@ -1,6 +1,12 @@
 #include "knx/ui/UKNXAccess.h"
 
+#include <QPushButton>
+
+#include "app/ui/QtText.h"
+#include "knx/GroupAddressImport.h"
 #include "knx/KnxAccess.h"
+#include "knx/ui/UImportGroupAddresses.h"
+#include "table/ui/PointGrid.h"
 
 namespace kp {
 namespace {
@@ -18,6 +24,49 @@ TFKNXAccess::TFKNXAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
       BuildTables(KnxAccessBinding(), {nullptr, &Table},
                   {{.table = &Table, .gridName = "ACG_KNX_in_Write", .copied = &Do_Copy_In_Write}}, CopyPaste::Shown)
           .front();
+  FImportGroupAddresses = new TFImportGroupAddresses(app, dialogs, this);
+  Btn_Import_GA = PanelButton("Btn_Import_GA", NextButtonLeft());
+  Btn_Import_GA->setFixedWidth(160);
+  connect(Btn_Import_GA, &QPushButton::clicked, this, &TFKNXAccess::Btn_Import_GAClick);
+  TFKNXAccess::Set_Lang();
+}
+
+void TFKNXAccess::Set_Lang() {
+  TableEditor::Set_Lang();
+  Btn_Import_GA->setText(
+      QString::fromUtf8(ga_text::kImportButton.data(), static_cast<qsizetype>(ga_text::kImportButton.size())));
+  FImportGroupAddresses->Set_Lang();
+}
+
+void TFKNXAccess::Btn_Import_GAClick() {
+  const auto q = [](std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  };
+  const std::string start =
+      app_.settings.gaFolder.empty() ? app_.workspace.projectDir.string() : app_.settings.gaFolder;
+  const std::optional<QString> chosen =
+      dialogs_.OpenFile(this, q(ga_text::kOpenCaption), Q(start), q(ga_text::kFileFilter));
+  if (!chosen) return;
+  const std::filesystem::path file(chosen->toStdU16String());
+  // The dialog opens where the last chosen file was, whatever became of that file.
+  app_.settings.gaFolder = file.parent_path().string();
+  const GroupAddressRead read = ReadGroupAddressExport(file);
+  if (!read.Ok()) {
+    dialogs_.Error(this, Q(GroupAddressReadMessage(read, file.string())));
+    return;
+  }
+  FImportGroupAddresses->Load(read, GroupAddressesInTable(Table), KnxDeviceSourceAddress(app_.workspace.ParGenPath()));
+  if (FImportGroupAddresses->Execute() != QDialog::Accepted) return;
+
+  const GroupAddressPlacement placement =
+      PlaceGroupAddresses(FImportGroupAddresses->Chosen(), FImportGroupAddresses->Defaults(), Table);
+  const QModelIndex current = ACG_KNX_in_Write->currentIndex();
+  ACG_KNX_in_Write->Reload();
+  if (current.isValid()) {
+    ACG_KNX_in_Write->setCurrentIndex(ACG_KNX_in_Write->Model().index(current.row(), current.column()));
+  }
+  const std::string notice = GroupAddressLeftOutMessage(placement);
+  if (!notice.empty()) dialogs_.Information(this, Q(notice));
 }
 
 std::filesystem::path TFKNXAccess::TableFile() const { return app_.workspace.KnxAccessPath(); }

@@ -6,6 +6,7 @@
 namespace kp {
 
 class PointGrid;
+class TFImportGroupAddresses;
 
 // "KNX Set Access": the editor of the KNX point table (KNX_SetAccess.xml). Each opening resets the 512
 // rows and loads the file; rows are edited in the grid, inserted (empty), deleted, copied and pasted; OK
@@ -24,6 +25,16 @@ class TFKNXAccess : public TableEditor {
   bool Do_Copy_In_Write = false;
   // The copy flag of the second, read table, which this product does not show: never set.
   bool Do_Copy_In_Read = false;
+
+  // "Import Group Addresses": the export chosen through Dialogs (starting in the remembered folder, else the
+  // configuration folder) is read and shown in the import window; after its OK the chosen addresses become
+  // rows from the table's first empty row on (PlaceGroupAddresses), and one message counts those left out.
+  // Nothing is saved before this window's OK.
+  void Btn_Import_GAClick();
+  void Set_Lang() override;
+
+  QPushButton* Btn_Import_GA;
+  TFImportGroupAddresses* FImportGroupAddresses;
 
  protected:
   std::filesystem::path TableFile() const override;
