@@ -22,6 +22,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterValidateCommand(app, registry);
   RegisterJobCommand(app, registry);
   RegisterProfinetNameCommand(app, registry);
+  RegisterEdsCommand(app, registry);
+  RegisterGsdCommand(app, registry);
+  RegisterMibCommand(app, registry);
 
   try {
     app.parse(argc, argv);
