@@ -27,42 +27,45 @@ void WriteTraps(const TempDir& dir, const std::string& read, const std::string& 
                                        "</SNMP_Trap_Write></SNMP_Trap>");
 }
 
-const Lines kFixedHead{"GATEWAY DEFINITIONS ::= BEGIN",
-                       "IMPORTS",
-                       "       MODULE-IDENTITY,OBJECT-TYPE",
-                       "         FROM SNMPv2-SMI",
-                       "         DisplayString, TimeStamp",
-                       "         FROM SNMPv2-TC",
-                       "         enterprises",
-                       "         FROM RFC1155-SMI;",
-                       "",
-                       "identity MODULE-IDENTITY",
-                       "    LAST-UPDATED \"201701310000Z\"",
-                       "    ORGANIZATION \"www.quorvane.example\"",
-                       "    CONTACT-INFO",
-                       "\t \"Quorvane",
-                       "\t  Example Street 1",
-                       "\t  00000 Sampletown",
-                       "\t  info@quorvane.example\"",
-                       "    DESCRIPTION\t\"MIB objects for agent module \"",
-                       "    REVISION     \"201701310000Z\"",
-                       "    DESCRIPTION\t\"Corrected notification \"",
-                       "    REVISION     \"200202060000Z\"",
-                       "    DESCRIPTION\t\"First draft\"",
-                       "    ::= { quorvane 2 }",
-                       "quorvane          OBJECT IDENTIFIER ::= { enterprises 32473 }",
-                       "gateway OBJECT IDENTIFIER::= { quorvane 1 }",
-                       "application OBJECT IDENTIFIER::= { gateway 1 }",
-                       "data OBJECT IDENTIFIER::= { application 1 }",
-                       "hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
-                       "DESCRIPTION \"\" ::= { data 1}",
-                       "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "
-                       "DESCRIPTION \"\" ::= { data 2}",
-                       "countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  "
-                       "DESCRIPTION \"\" ::= { data 3}",
-                       "bufferin OBJECT IDENTIFIER::= { data 4 }",
-                       "bufferinblk1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current "
-                       "DESCRIPTION \"data block n.1\" ::= { bufferin 1 }"};
+const Lines kFixedHead{
+    "GATEWAY DEFINITIONS ::= BEGIN",
+    "IMPORTS",
+    "       MODULE-IDENTITY,OBJECT-TYPE",
+    "         FROM SNMPv2-SMI",
+    "         DisplayString, TimeStamp",
+    "         FROM SNMPv2-TC",
+    "         enterprises",
+    "         FROM RFC1155-SMI;",
+    "",
+    "identity MODULE-IDENTITY",
+    "    LAST-UPDATED \"201701310000Z\"",
+    "    ORGANIZATION \"www.quorvane.example\"",
+    "    CONTACT-INFO",
+    "\t \"Quorvane",
+    "\t  Example Street 1",
+    "\t  00000 Sampletown",
+    "\t  info@quorvane.example\"",
+    "    DESCRIPTION\t\"MIB objects for agent module \"",
+    "    REVISION     \"201701310000Z\"",
+    "    DESCRIPTION\t\"Corrected notification \"",
+    "    REVISION     \"200202060000Z\"",
+    "    DESCRIPTION\t\"First draft\"",
+    "    ::= { quorvane 2 }",
+    "quorvane          OBJECT IDENTIFIER ::= { enterprises 32473 }",
+    "gateway OBJECT IDENTIFIER::= { quorvane 1 }",
+    "application OBJECT IDENTIFIER::= { gateway 1 }",
+    "data OBJECT IDENTIFIER::= { application 1 }",
+    "hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 1}",
+    "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" ::= { data 2}",
+    "countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" ::= { data 3}",
+    "bufferin OBJECT IDENTIFIER::= { data 4 }"};
+
+// The line of data block k of `tree` ("bufferin", "bufferout") with its access.
+std::string BlockLine(const std::string& tree, int k, const std::string& access) {
+  const std::string n = std::to_string(k);
+  return tree + "blk" + n + " OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS " + access +
+         " STATUS current DESCRIPTION \"data block n." + n + "\" ::= { " + tree + " " + n + " }";
+}
 
 // The lines after the eight blocks of `tree` up to the next tree or the end.
 Lines After(const Lines& lines, const std::string& line, const std::string& end) {
@@ -81,29 +84,17 @@ TEST(Mib, WithoutTrapFileTheFixedPartAndTrees) {
   const Lines lines = SplitLines(text, "\n");
   ASSERT_GE(lines.size(), kFixedHead.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kFixedHead.size())), kFixedHead);
-  EXPECT_EQ(After(lines, " bufferinval OBJECT IDENTIFIER::= { bufferin 9 }", "(end)"),
-            (Lines{"bufferout OBJECT IDENTIFIER::= { data 5 }",
-                   "bufferoutblk1 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.1\" ::= { bufferout 1 }",
-                   "bufferoutblk2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.2\" ::= { bufferout 2 }",
-                   "bufferoutblk3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.3\" ::= { bufferout 3 }",
-                   "bufferoutblk4 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.4\" ::= { bufferout 4 }",
-                   "bufferoutblk5 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.5\" ::= { bufferout 5 }",
-                   "bufferoutblk6 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.6\" ::= { bufferout 6 }",
-                   "bufferoutblk7 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.7\" ::= { bufferout 7 }",
-                   "bufferoutblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION "
-                   "\"data block n.8\" ::= { bufferout 8 }",
-                   " bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }", "traps OBJECT IDENTIFIER::= { application 2 }",
-                   " trapsval OBJECT IDENTIFIER::= { traps 1 }", "END"}));
-  EXPECT_EQ(lines[kFixedHead.size() + 6],
-            "bufferinblk8 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION "
-            "\"data block n.8\" ::= { bufferin 8 }");
+  EXPECT_EQ(After(lines, " bufferinval OBJECT IDENTIFIER::= { bufferin 9 }", "(end)"), [] {
+    Lines tail{"bufferout OBJECT IDENTIFIER::= { data 5 }"};
+    for (int k = 1; k <= 8; ++k) tail.push_back(BlockLine("bufferout", k, "read-write"));
+    tail.insert(tail.end(),
+                {" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }", "traps OBJECT IDENTIFIER::= { application 2 }",
+                 " trapsval OBJECT IDENTIFIER::= { traps 1 }", "END"});
+    return tail;
+  }());
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(lines[kFixedHead.size() + static_cast<std::size_t>(k) - 1], BlockLine("bufferin", k, "read-only"));
+  }
 }
 
 TEST(Mib, EnabledRowsNumberedWithDefaultNamesAndTraps) {
@@ -120,19 +111,19 @@ TEST(Mib, EnabledRowsNumberedWithDefaultNamesAndTraps) {
   const Lines lines = SplitLines(MibText(*values), "\n");
   EXPECT_EQ(
       After(lines, " bufferinval OBJECT IDENTIFIER::= { bufferin 9 }", "bufferout OBJECT IDENTIFIER::= { data 5 }"),
-      (Lines{"temp1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" ::= "
-             "{ bufferinval 1 }",
-             "bufferinval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION "
-             "\"\" ::= { bufferinval 2 }"}));
+      (Lines{"temp1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" ::= { "
+             "bufferinval 1 }",
+             "bufferinval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { "
+             "bufferinval 2 }"}));
   EXPECT_EQ(After(lines, " bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }",
                   "traps OBJECT IDENTIFIER::= { application 2 }"),
-            (Lines{"bufferoutval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"\" "
-                   "::= { bufferoutval 1 }",
-                   "cmd OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"cmd\" ::= "
-                   "{ bufferoutval 2 }"}));
+            (Lines{"bufferoutval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write STATUS current DESCRIPTION \"\" ::= "
+                   "{ bufferoutval 1 }",
+                   "cmd OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"cmd\" ::= { "
+                   "bufferoutval 2 }"}));
   EXPECT_EQ(After(lines, " trapsval OBJECT IDENTIFIER::= { traps 1 }", "(end)"),
-            (Lines{"trapval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" "
-                   "::= { trapsval 1 }",
+            (Lines{"trapval1 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION \"temp1\" ::= "
+                   "{ trapsval 1 }",
                    "trapval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= "
                    "{ trapsval 2 }",
                    "END"}));
