@@ -111,7 +111,7 @@ TEST_F(FamilyAccess, ActionsRunWithoutAWindow) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (window->FFamily[i] != nullptr) continue;
     actions.push_back(entries[i].caption);
-    dialogs.files.push_back(std::nullopt);  // the save dialog cancelled
+    dialogs.files.emplace_back(std::nullopt);  // the save dialog cancelled
     emit window->LB_Family->itemClicked(window->LB_Family->item(static_cast<int>(i)));
   }
   EXPECT_EQ(actions, (std::vector<std::int32_t>{41, 34, 43}));  // EDS File, PROFIBUS GSD, SNMP MIB

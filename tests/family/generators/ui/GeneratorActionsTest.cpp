@@ -54,7 +54,7 @@ TEST_F(GeneratorActions, GsdNameRuleAndOverwriteQuestion) {
     const char* written;
   };
   for (const Case c : {Case{"Station.GSD", "Station.GSD"}, Case{"station", "station.gsd"}}) {
-    dialogs.files.push_back(QPath(dir / c.chosen));
+    dialogs.files.emplace_back(QPath(dir / c.chosen));
     CreateGsdFile(app, dialogs, nullptr);
     EXPECT_EQ(ReadFile(dir / c.written), GsdText({10, 0})) << c.chosen;
   }
@@ -64,11 +64,11 @@ TEST_F(GeneratorActions, GsdNameRuleAndOverwriteQuestion) {
   // An existing file: No keeps it, Yes replaces it.
   WriteParGen(0, 64);
   WriteFile(dir / "station.gsd", "old");
-  dialogs.files.push_back(QPath(dir / "station"));
+  dialogs.files.emplace_back(QPath(dir / "station"));
   dialogs.answers.push_back(false);
   CreateGsdFile(app, dialogs, nullptr);
   EXPECT_EQ(ReadFile(dir / "station.gsd"), "old");
-  dialogs.files.push_back(QPath(dir / "station.gsd"));
+  dialogs.files.emplace_back(QPath(dir / "station.gsd"));
   dialogs.answers.push_back(true);
   CreateGsdFile(app, dialogs, nullptr);
   EXPECT_EQ(ReadFile(dir / "station.gsd"), GsdText({64, 0}));
@@ -80,17 +80,17 @@ TEST_F(GeneratorActions, MibOverwriteQuestionAndExtension) {
             R"(<SNMP_Trap><SNMP_Trap_Read><Row Enable="Y" Community_Name="public" Type="Int" Description="temp1"/>)"
             "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>");
   const std::string expected = MibText({{{"temp1", true}}, {}});
-  dialogs.files.push_back(QPath(dir / "agent"));
+  dialogs.files.emplace_back(QPath(dir / "agent"));
   CreateMibFile(app, dialogs, nullptr);
   EXPECT_EQ(ReadFile(dir / "agent.mib"), expected);
   EXPECT_TRUE(dialogs.TakeMessages().empty());
 
   WriteFile(dir / "agent.mib", "old");
-  dialogs.files.push_back(QPath(dir / "agent.mib"));
+  dialogs.files.emplace_back(QPath(dir / "agent.mib"));
   dialogs.answers.push_back(false);
   CreateMibFile(app, dialogs, nullptr);
   EXPECT_EQ(ReadFile(dir / "agent.mib"), "old");
-  dialogs.files.push_back(QPath(dir / "agent.mib"));
+  dialogs.files.emplace_back(QPath(dir / "agent.mib"));
   dialogs.answers.push_back(true);
   CreateMibFile(app, dialogs, nullptr);
   EXPECT_EQ(ReadFile(dir / "agent.mib"), expected);
@@ -99,12 +99,12 @@ TEST_F(GeneratorActions, MibOverwriteQuestionAndExtension) {
 }
 
 TEST_F(GeneratorActions, EdsReplacesWithoutQuestionAndCancelWritesNothing) {
-  dialogs.files.push_back(std::nullopt);
+  dialogs.files.emplace_back(std::nullopt);
   CreateEdsFile(app, dialogs, nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "PROJECTS" / "Plant"));
 
   WriteFile(dir / "out.eds", "old");
-  dialogs.files.push_back(QPath(dir / "out.eds"));
+  dialogs.files.emplace_back(QPath(dir / "out.eds"));
   CreateEdsFile(app, dialogs, nullptr);
   const std::string text = ReadFile(dir / "out.eds");
   EXPECT_TRUE(text.starts_with("[FileInfo]\r\nFileName=BACnetMaster_CANopen.eds\r\n")) << text.substr(0, 80);
@@ -117,9 +117,9 @@ TEST_F(GeneratorActions, FaultsShownAndOldFileKept) {
   WriteFile(Project("SNMP_Trap.xml"), "<SNMP_Trap>");
   WriteFile(dir / "out.eds", "old eds");
   WriteFile(dir / "out.mib", "old mib");
-  dialogs.files.push_back(QPath(dir / "out.eds"));
+  dialogs.files.emplace_back(QPath(dir / "out.eds"));
   CreateEdsFile(app, dialogs, nullptr);
-  dialogs.files.push_back(QPath(dir / "out.mib"));
+  dialogs.files.emplace_back(QPath(dir / "out.mib"));
   dialogs.answers.push_back(true);
   CreateMibFile(app, dialogs, nullptr);
   const std::vector<std::string> messages = dialogs.TakeMessages();
@@ -132,7 +132,7 @@ TEST_F(GeneratorActions, FaultsShownAndOldFileKept) {
 
   // A folder that cannot take the file: the write fault is shown.
   WriteParGen(1, 1);
-  dialogs.files.push_back(QPath(dir / "missing" / "x.gsd"));
+  dialogs.files.emplace_back(QPath(dir / "missing" / "x.gsd"));
   CreateGsdFile(app, dialogs, nullptr);
   EXPECT_EQ(dialogs.TakeMessages().size(), 1U);
 }
