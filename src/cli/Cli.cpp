@@ -23,6 +23,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterJobCommand(app, registry);
   RegisterProfinetNameCommand(app, registry);
   RegisterImportGaCommand(app, registry);
+  RegisterEdsCommand(app, registry);
+  RegisterGsdCommand(app, registry);
+  RegisterMibCommand(app, registry);
 
   try {
     app.parse(argc, argv);

@@ -37,5 +37,8 @@ void RegisterValidateCommand(CLI::App& app, Registry& registry);
 void RegisterJobCommand(CLI::App& app, Registry& registry);
 void RegisterProfinetNameCommand(CLI::App& app, Registry& registry);
 void RegisterImportGaCommand(CLI::App& app, Registry& registry);
+void RegisterEdsCommand(CLI::App& app, Registry& registry);
+void RegisterGsdCommand(CLI::App& app, Registry& registry);
+void RegisterMibCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

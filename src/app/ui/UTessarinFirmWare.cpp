@@ -96,7 +96,10 @@ void TFTessarinFirmWare::CreateWindows() {
 
 void TFTessarinFirmWare::EnableFamily() {
   if (LB_Family != nullptr) return;
-  for (const FamilyWindow& entry : FamilyWindows()) FFamily.push_back(Register(entry.create(app_, dialogs_, this)));
+  // An action without a window keeps its place in the list with no window.
+  for (const FamilyWindow& entry : FamilyWindows()) {
+    FFamily.push_back(entry.create ? Register(entry.create(app_, dialogs_, this)) : nullptr);
+  }
 
   // A list beside the steps, from the top of step 1 to above the maker's label, right-aligned with it; the
   // product's own controls keep their places.
@@ -125,7 +128,7 @@ void TFTessarinFirmWare::SetFamilyTexts() {
     QListWidgetItem* item = LB_Family->item(static_cast<int>(i));
     item->setText(Q(app_.Text(entries[i].caption)));
     // Several siblings share a button caption ("Receive Frames"); the window's own caption tells them apart.
-    item->setToolTip(FFamily[i]->windowTitle());
+    item->setToolTip(FFamily[i] != nullptr ? FFamily[i]->windowTitle() : QString());
   }
 }
 
@@ -133,6 +136,10 @@ void TFTessarinFirmWare::Family_Click(std::size_t index) {
   if (index >= FFamily.size()) return;
   if (!app_.workspace.IsOpen()) {
     dialogs_.Error(this, Q(app_.Text(18)));
+    return;
+  }
+  if (FFamily[index] == nullptr) {
+    FamilyWindows()[index].run(app_, dialogs_, this);
     return;
   }
   dialogs_.ExecModal(*FFamily[index]);

@@ -79,7 +79,7 @@ class TFTessarinFirmWare : public QWidget {
   // lists them in the panel LB_Family beside the steps, under the gate of steps 2 to 5. Without this call
   // the window is the product's own, unchanged. Called once, before the window is shown.
   void EnableFamily();
-  // Opens the sibling window at `index` of FamilyWindows() (the panel's click handler).
+  // Opens the sibling window at `index` of FamilyWindows(), or runs its action (the panel's click handler).
   void Family_Click(std::size_t index);
 
   // Every window created after the main one, in creation order (for Change_Language).
@@ -117,7 +117,8 @@ class TFTessarinFirmWare : public QWidget {
   TFBACnetAccess* FBACnetAccess = nullptr;
   TFImportEDEFile* FImportEDEFile = nullptr;
   TFKNXAccess* FKNXAccess = nullptr;
-  // The sibling windows in the order of FamilyWindows(), and their panel; empty and null unless enabled.
+  // The sibling windows in the order of FamilyWindows() (null for an action without a window), and their
+  // panel; empty and null unless enabled.
   std::vector<TFForm*> FFamily;
   QListWidget* LB_Family = nullptr;
 

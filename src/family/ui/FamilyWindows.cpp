@@ -12,6 +12,7 @@
 #include "family/devicenet/ui/UDeviceNet_Master_Define_Offset.h"
 #include "family/devicenet/ui/UDeviceNet_Master_Network.h"
 #include "family/dmx/ui/UDMXDefVal.h"
+#include "family/generators/ui/GeneratorActions.h"
 #include "family/j1939/ui/UReceiveJ1939.h"
 #include "family/j1939/ui/UTransmitJ1939.h"
 #include "family/modbus/ui/UModbus_Master_Set_Access.h"
@@ -27,9 +28,13 @@ namespace {
 // The entry of window type W, offered under the caption with text index `caption`.
 template <typename W>
 FamilyWindow Entry(std::int32_t caption) {
-  return {caption, [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
-            return new W(app, dialogs, parent);
-          }};
+  return {caption,
+          [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* { return new W(app, dialogs, parent); }};
+}
+
+// The entry of an action without a window, offered under the caption with text index `caption`.
+FamilyWindow Action(std::int32_t caption, void (*run)(AppState&, Dialogs&, QWidget*)) {
+  return {.caption = caption, .create = {}, .run = run};
 }
 
 }  // namespace
@@ -57,6 +62,9 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       Entry<TFSNMP_Trap_Access>(2500),
       Entry<TFDMXDefVal>(2600),
       Entry<TFProfinetFileName>(33),
+      Action(41, CreateEdsFile),
+      Action(34, CreateGsdFile),
+      Action(43, CreateMibFile),
   };
   return windows;
 }

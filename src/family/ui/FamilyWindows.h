@@ -14,10 +14,12 @@ class TFForm;
 
 // One editor or generator of the sibling products, as the main window offers it under --family: the text
 // index of its caption and how it is created (at start-up, like every window; it loads nothing before it is
-// shown).
+// shown), or, for an action without a window of its own (a file generator), what choosing it runs.
 struct FamilyWindow {
   std::int32_t caption = 0;
   std::function<TFForm*(AppState& app, Dialogs& dialogs, QWidget* parent)> create;
+  // Set instead of `create` for an action.
+  std::function<void(AppState& app, Dialogs& dialogs, QWidget* parent)> run{};
 };
 
 // Every sibling window in the order they are offered.

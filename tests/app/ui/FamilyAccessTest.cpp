@@ -4,7 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ TEST_F(FamilyAccess, WithoutItTheWindowIsTheProductsOwn) {
   EXPECT_TRUE(window->FFamily.empty());
   // None of the sibling windows is created.
   for (const FamilyWindow& entry : FamilyWindows()) {
+    if (!entry.create) continue;  // an action without a window
     const std::unique_ptr<TFForm> sibling(entry.create(app, dialogs, nullptr));
     EXPECT_EQ(window->findChild<QDialog*>(sibling->objectName()), nullptr) << S(sibling->objectName());
   }
@@ -44,10 +47,18 @@ TEST_F(FamilyAccess, ListsEverySiblingWindowBesideTheUnchangedSteps) {
   ASSERT_NE(window->LB_Family, nullptr);
   ASSERT_EQ(window->FFamily.size(), entries.size());
   ASSERT_EQ(window->LB_Family->count(), static_cast<int>(entries.size()));
-  EXPECT_EQ(window->Windows().size(), windows + entries.size());  // every one follows language changes
+  const auto withWindow = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [](const FamilyWindow& entry) { return bool(entry.create); }));
+  EXPECT_EQ(window->Windows().size(), windows + withWindow);  // every one follows language changes
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const QListWidgetItem* item = window->LB_Family->item(static_cast<int>(i));
     EXPECT_EQ(S(item->text()), app.Text(entries[i].caption));
+    if (window->FFamily[i] == nullptr) {  // an action: no window, nothing to create
+      EXPECT_FALSE(entries[i].create);
+      EXPECT_TRUE(entries[i].run);
+      EXPECT_EQ(item->toolTip(), QString());
+      continue;
+    }
     EXPECT_EQ(item->toolTip(), window->FFamily[i]->windowTitle());
     EXPECT_NE(std::find(window->Windows().begin(), window->Windows().end(), window->FFamily[i]),
               window->Windows().end());
@@ -81,6 +92,7 @@ TEST_F(FamilyAccess, OpensEachSiblingModally) {
   window->EnableFamily();
   std::vector<std::string> expected;
   for (int row = 0; row < window->LB_Family->count(); ++row) {
+    if (window->FFamily[static_cast<std::size_t>(row)] == nullptr) continue;  // an action (below)
     emit window->LB_Family->itemClicked(window->LB_Family->item(row));
     expected.push_back(S(window->FFamily[static_cast<std::size_t>(row)]->objectName()));
   }
@@ -88,6 +100,27 @@ TEST_F(FamilyAccess, OpensEachSiblingModally) {
   EXPECT_TRUE(dialogs.shown.empty());
   window->Family_Click(window->FFamily.size());  // past the list: nothing
   EXPECT_EQ(dialogs.modalWindows, expected);
+}
+
+// The file generators are actions: choosing one runs it at once, with no window of its own.
+TEST_F(FamilyAccess, ActionsRunWithoutAWindow) {
+  StartWithPlantOpen();
+  window->EnableFamily();
+  const std::vector<FamilyWindow>& entries = FamilyWindows();
+  std::vector<std::int32_t> actions;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (window->FFamily[i] != nullptr) continue;
+    actions.push_back(entries[i].caption);
+    dialogs.files.emplace_back(std::nullopt);  // the save dialog cancelled
+    emit window->LB_Family->itemClicked(window->LB_Family->item(static_cast<int>(i)));
+  }
+  EXPECT_EQ(actions, (std::vector<std::int32_t>{41, 34, 43}));  // EDS File, PROFIBUS GSD, SNMP MIB
+  EXPECT_TRUE(dialogs.modalWindows.empty());
+  // The EDS and MIB save dialogs start in the configuration folder; the GSD action stops first without
+  // ParGen.xml.
+  const QString plant = QString::fromStdU16String(app.workspace.projectDir.u16string());
+  EXPECT_EQ(dialogs.fileDialogFolders, (std::vector<QString>{plant, plant}));
+  EXPECT_EQ(dialogs.TakeMessages(), (std::vector<std::string>{app.Text(2404)}));
 }
 
 TEST_F(FamilyAccess, CaptionsFollowTheLanguage) {
@@ -104,7 +137,7 @@ TEST_F(FamilyAccess, CaptionsFollowTheLanguage) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const QListWidgetItem* item = window->LB_Family->item(static_cast<int>(i));
     EXPECT_EQ(S(item->text()), "Neu " + std::to_string(entries[i].caption));
-    EXPECT_EQ(item->toolTip(), window->FFamily[i]->windowTitle());
+    EXPECT_EQ(item->toolTip(), window->FFamily[i] != nullptr ? window->FFamily[i]->windowTitle() : QString());
   }
 }
 
