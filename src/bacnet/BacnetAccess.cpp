@@ -11,12 +11,6 @@
 namespace kp {
 namespace {
 
-// The cell text is a number by the program's rule, within [low, high].
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::optional<std::int32_t> value = ParseNumber(text);
-  return value && *value >= low && *value <= high;
-}
-
 template <typename Entry, std::size_t N>
 const Entry* FindByName(const std::array<Entry, N>& entries, std::string_view text) {
   const std::string_view key = Trim(text);
@@ -61,7 +55,9 @@ bool InScope(PropertyScope scope, const BacnetObjectType* type, bool vendorType)
   return false;
 }
 
-bool VendorProperty(std::string_view text) { return InRange(Trim(text), kVendorPropertyFirst, kVendorPropertyLast); }
+bool VendorProperty(std::string_view text) {
+  return NumberInRange(Trim(text), kVendorPropertyFirst, kVendorPropertyLast);
+}
 
 bool AddressFails(std::string_view key, int bacnetType, TextId& message, bool write) {
   if (bacnetType == kBacnetIp) {
@@ -71,7 +67,7 @@ bool AddressFails(std::string_view key, int bacnetType, TextId& message, bool wr
   }
   if (bacnetType == kBacnetMstp) {
     message = TextId{write ? 648 : 639};
-    return !InRange(key, 0, 254);
+    return !NumberInRange(key, 0, 254);
   }
   return false;
 }
@@ -262,14 +258,14 @@ std::optional<RuleError> ValidateBacnetDestination(std::string_view network, std
   const auto fail = [write](std::int32_t readIndex, std::int32_t writeIndex) {
     return RuleError{TextId{write ? writeIndex : readIndex}, {}};
   };
-  if (!InRange(network, 1, 65535)) return fail(670, 675);
+  if (!NumberInRange(network, 1, 65535)) return fail(670, 675);
   if (const std::optional<std::int32_t> form = ParseNumber(length)) {
     switch (*form) {
       case 1:
-        if (!InRange(address, 0, 255)) return fail(672, 677);
+        if (!NumberInRange(address, 0, 255)) return fail(672, 677);
         return std::nullopt;
       case 2:
-        if (!InRange(address, 1, 65535)) return fail(673, 678);
+        if (!NumberInRange(address, 1, 65535)) return fail(673, 678);
         return std::nullopt;
       case 6: {
         Ipv4Bytes bytes{};
@@ -292,7 +288,7 @@ std::optional<RuleError> ValidateBacnetDestination(std::string_view network, std
   while (true) {
     const std::size_t comma = rest.find(',');
     const std::string_view part = rest.substr(0, comma);
-    if (!InRange(Trim(part), 0, 255)) return fail(682, 683);
+    if (!NumberInRange(Trim(part), 0, 255)) return fail(682, 683);
     if (++count > expected) return fail(684, 685);
     if (comma == std::string_view::npos) break;
     rest = rest.substr(comma + 1);
@@ -308,17 +304,17 @@ std::optional<RuleError> ValidateBacnetReadRow(RowRef row, int bacnetType) {
   if (AddressFails(Trim(row[C::Address]), bacnetType, message, false)) return RuleError{message, {}};
   const std::string& objectType = row[C::ObjectType];
   if (FindBacnetObjectType(objectType) == nullptr && !VendorObjectType(objectType)) return RuleError{TextId{640}, {}};
-  if (!InRange(row[C::Instance], 0, std::numeric_limits<std::int32_t>::max())) return RuleError{TextId{641}, {}};
+  if (!NumberInRange(row[C::Instance], 0, std::numeric_limits<std::int32_t>::max())) return RuleError{TextId{641}, {}};
   if (!ReadPropertyAccepted(objectType, row[C::Property])) return RuleError{TextId{642}, {}};
-  if (!InRange(row[C::NumByte], 0, 255)) return RuleError{TextId{643}, {}};
+  if (!NumberInRange(row[C::NumByte], 0, 255)) return RuleError{TextId{643}, {}};
   if (IsBacnetName(row[C::EnableDestination], "Y")) {
     if (auto error = ValidateBacnetDestination(row[C::DestinationNetwork], row[C::DestinationLength],
                                                row[C::DestinationAddress], false)) {
       return error;
     }
   }
-  if (!InRange(row[C::PollTime], 0, 100000000)) return RuleError{TextId{644}, {}};
-  if (!InRange(row[C::MaxError], 0, 65535)) return RuleError{TextId{645}, {}};
+  if (!NumberInRange(row[C::PollTime], 0, 100000000)) return RuleError{TextId{644}, {}};
+  if (!NumberInRange(row[C::MaxError], 0, 65535)) return RuleError{TextId{645}, {}};
   return std::nullopt;
 }
 
@@ -331,16 +327,16 @@ std::optional<RuleError> ValidateBacnetWriteRow(RowRef row, int bacnetType) {
   const BacnetObjectType* objectType = FindBacnetObjectType(objectTypeText);
   const bool vendorType = VendorObjectType(objectTypeText).has_value();
   if (!vendorType && (objectType == nullptr || !objectType->writeAccepted)) return RuleError{TextId{649}, {}};
-  if (!InRange(row[C::Instance], 0, std::numeric_limits<std::int32_t>::max())) return RuleError{TextId{650}, {}};
+  if (!NumberInRange(row[C::Instance], 0, std::numeric_limits<std::int32_t>::max())) return RuleError{TextId{650}, {}};
   if (!WritePropertyAccepted(row[C::Property])) return RuleError{TextId{651}, {}};
   if (IsBacnetName(row[C::Property], kPresentValue) && !vendorType) {
     const char* expected = objectType->writeDataType;
     if (expected == nullptr) return RuleError{TextId{652}, {}};
     if (!IsBacnetName(row[C::DataType], expected)) return RuleError{TextId{658}, expected};
   }
-  if (!InRange(row[C::Priority], 0, 16)) return RuleError{TextId{653}, {}};
+  if (!NumberInRange(row[C::Priority], 0, 16)) return RuleError{TextId{653}, {}};
   const int largest = LargestNByte(row[C::DataType]);
-  if (!InRange(row[C::NumByte], 0, largest)) return RuleError{TextId{654}, std::to_string(largest)};
+  if (!NumberInRange(row[C::NumByte], 0, largest)) return RuleError{TextId{654}, std::to_string(largest)};
   if (IsBacnetName(row[C::EnableDestination], "Y")) {
     if (auto error = ValidateBacnetDestination(row[C::DestinationNetwork], row[C::DestinationLength],
                                                row[C::DestinationAddress], true)) {
@@ -349,10 +345,10 @@ std::optional<RuleError> ValidateBacnetWriteRow(RowRef row, int bacnetType) {
   }
   // Timer counts as ticked with blanks around its "Y" too: the compiler takes the Poll Time of such a row, so
   // it is checked here rather than compiled unchecked.
-  if (IsBacnetName(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 0, 100000000)) {
+  if (IsBacnetName(row[C::OnTimer], "Y") && !NumberInRange(row[C::PollTime], 0, 100000000)) {
     return RuleError{TextId{655}, {}};
   }
-  if (!InRange(row[C::MaxError], 0, 65535)) return RuleError{TextId{656}, {}};
+  if (!NumberInRange(row[C::MaxError], 0, 65535)) return RuleError{TextId{656}, {}};
   return std::nullopt;
 }
 

@@ -18,4 +18,10 @@ std::optional<std::int32_t> ParseNumber(std::string_view text);
 // ParseNumber, or `fallback` when the text is not a number.
 std::int32_t NumberOr(std::string_view text, std::int32_t fallback);
 
+// True when the text is a number by the rule within [low, high]: the range check of every table rule.
+inline bool NumberInRange(std::string_view text, std::int32_t low, std::int32_t high) {
+  const std::optional<std::int32_t> value = ParseNumber(text);
+  return value && *value >= low && *value <= high;
+}
+
 }  // namespace kp

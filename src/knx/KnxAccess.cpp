@@ -31,11 +31,6 @@ ColumnSpec Text(std::int32_t header, const char* attribute, int width) {
   return {.header = TextId{header}, .attribute = attribute, .missing = Missing::Required, .width = width};
 }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = NumberOr(text, -1);
-  return value >= low && value <= high;
-}
-
 }  // namespace
 
 const TableSchema& KnxWriteSchema() {
@@ -123,7 +118,7 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
   if (CheckKnxAddress(destination, group, true) != 0) return RuleError{TextId{group ? 2143 : 2142}, {}};
 
   const std::string& apci = row[C::Apci];
-  if (!EqualsIgnoreCase(apci, "READ") && !EqualsIgnoreCase(apci, "WRITE") && !InRange(apci, 0, 1023)) {
+  if (!EqualsIgnoreCase(apci, "READ") && !EqualsIgnoreCase(apci, "WRITE") && !NumberInRange(apci, 0, 1023)) {
     return RuleError{TextId{2144}, {}};
   }
   const std::string& priority = row[C::Priority];
@@ -131,7 +126,7 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
     return RuleError{TextId{2145}, {}};
   }
   if (Trim(row[C::Format]).empty()) return RuleError{TextId{2153}, {}};
-  if (EqualsIgnoreCase(row[C::OnTimer], "Y") && !InRange(row[C::PollTime], 1, 100000000))
+  if (EqualsIgnoreCase(row[C::OnTimer], "Y") && !NumberInRange(row[C::PollTime], 1, 100000000))
     return RuleError{TextId{2146}, {}};
 
   const std::int32_t position = NumberOr(row[C::Position], -1);

@@ -7,14 +7,7 @@
 #include "knx/KnxAddress.h"
 
 namespace kp {
-namespace {
-
-bool InRange(const std::string& text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = NumberOr(text, -1);
-  return value >= low && value <= high;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ParGenLoad LoadParGen(const std::filesystem::path& file) {
   ParGenLoad load;
@@ -73,24 +66,24 @@ int BacnetTypeOf(std::string_view text) { return NumberOr(text, kBacnetIp); }
 std::optional<TextId> ValidateCommParameters(const CommParameters& p) {
   if (p.bacnetType != kBacnetMstp) {
     for (int i = 0; i < 4; ++i) {
-      if (!InRange(p.ip[i], 0, 255)) return TextId{425 + i};
+      if (!NumberInRange(p.ip[i], 0, 255)) return TextId{425 + i};
     }
     for (int i = 0; i < 4; ++i) {
-      if (!InRange(p.subnetMask[i], 0, 255)) return TextId{429 + i};
+      if (!NumberInRange(p.subnetMask[i], 0, 255)) return TextId{429 + i};
     }
     if (p.gatewayEnabled) {
       for (int i = 0; i < 4; ++i) {
-        if (!InRange(p.gateway[i], 0, 255)) return TextId{433 + i};
+        if (!NumberInRange(p.gateway[i], 0, 255)) return TextId{433 + i};
       }
     }
-    if (!InRange(p.port, 0, 65535) || NumberOr(p.port, -1) == 10000) return TextId{437};
-    if (!InRange(p.deviceInstance, 0, 4194303)) return TextId{438};
-    if (!InRange(p.pollTimeout, 0, 1000000000)) return TextId{586};
+    if (!NumberInRange(p.port, 0, 65535) || NumberOr(p.port, -1) == 10000) return TextId{437};
+    if (!NumberInRange(p.deviceInstance, 0, 4194303)) return TextId{438};
+    if (!NumberInRange(p.pollTimeout, 0, 1000000000)) return TextId{586};
   } else {
-    if (!InRange(p.serialMacAddress, 0, 127)) return TextId{439};
-    if (!InRange(p.serialMaxMaster, 1, 127)) return TextId{440};
-    if (!InRange(p.serialMaxInfoFrames, 1, 100)) return TextId{441};
-    if (!InRange(p.serialDeviceInstance, 0, 4194303)) return TextId{557};
+    if (!NumberInRange(p.serialMacAddress, 0, 127)) return TextId{439};
+    if (!NumberInRange(p.serialMaxMaster, 1, 127)) return TextId{440};
+    if (!NumberInRange(p.serialMaxInfoFrames, 1, 100)) return TextId{441};
+    if (!NumberInRange(p.serialDeviceInstance, 0, 4194303)) return TextId{557};
   }
   if (CheckKnxAddress(Trim(p.knxDeviceAddress), false, false) != 0) return TextId{555};
   return std::nullopt;

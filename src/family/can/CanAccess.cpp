@@ -48,11 +48,6 @@ void AddBytes(std::vector<ColumnSpec>& columns, std::int32_t firstHeader) {
   }
 }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::optional<std::int32_t> value = ParseNumber(text);
-  return value && *value >= low && *value <= high;
-}
-
 bool Switched(std::string_view cell) {
   std::string text = WithoutBlanks(cell);
   std::transform(text.begin(), text.end(), text.begin(), UpperAscii);
@@ -71,10 +66,10 @@ static_assert(std::size_t{CanReceiveColumn::CobId} == CanTransmitColumn::CobId &
 
 std::optional<RuleError> CobIdAndDimension(RowRef row, std::size_t type, const AccessTexts& texts) {
   const bool standard = WithoutBlanks(row[type]) == WithoutBlanks(kCan20A);
-  if (!InRange(row[CanReceiveColumn::CobId], 0, standard ? kCanLastStandardId : kCanLastExtendedId)) {
+  if (!NumberInRange(row[CanReceiveColumn::CobId], 0, standard ? kCanLastStandardId : kCanLastExtendedId)) {
     return RuleError{TextId{standard ? texts.cobId11 : texts.cobId29}, {}};
   }
-  if (!InRange(row[CanReceiveColumn::Dim], 1, static_cast<std::int32_t>(kCanDataBytes))) {
+  if (!NumberInRange(row[CanReceiveColumn::Dim], 1, static_cast<std::int32_t>(kCanDataBytes))) {
     return RuleError{TextId{texts.dimension}, {}};
   }
   return std::nullopt;
@@ -85,7 +80,7 @@ std::optional<RuleError> Bytes(RowRef row, std::size_t firstByte, const AccessTe
   const std::int32_t dimension = NumberOr(row[CanReceiveColumn::Dim], 0);
   for (std::int32_t b = 0; b < dimension; ++b) {
     const std::string cell = WithoutBlanks(row[firstByte + static_cast<std::size_t>(b)]);
-    if (cell.empty() || cell == "None" || InRange(cell, 0, kCanLastPosition)) continue;
+    if (cell.empty() || cell == "None" || NumberInRange(cell, 0, kCanLastPosition)) continue;
     return RuleError{.text = TextId{b == 0 ? texts.byte1 : texts.byte2 + b - 1},
                      .suffix = std::to_string(kCanLastPosition),
                      .tail = TextId{texts.orNone}};
@@ -175,7 +170,7 @@ std::optional<RuleError> ValidateCanReceiveRow(RowRef row) {
   static constexpr AccessTexts kTexts{1045, 1046, 1047, 1049, 1050, 1051};
   if (!Switched(row[C::Enable])) return std::nullopt;
   if (std::optional<RuleError> error = CobIdAndDimension(row, C::Type, kTexts)) return error;
-  if (!InRange(row[C::TimeOut], 0, 100000000)) return RuleError{TextId{1048}, {}};
+  if (!NumberInRange(row[C::TimeOut], 0, 100000000)) return RuleError{TextId{1048}, {}};
   return Bytes(row, C::Byte1, kTexts);
 }
 
@@ -184,7 +179,7 @@ std::optional<RuleError> ValidateCanTransmitRow(RowRef row) {
   static constexpr AccessTexts kTexts{1148, 1149, 1150, 1152, 1153, 1154};
   if (!Switched(row[C::Enable])) return std::nullopt;
   if (std::optional<RuleError> error = CobIdAndDimension(row, C::Type, kTexts)) return error;
-  if (Switched(row[C::OnTimer]) && !InRange(row[C::Time], 0, 100000000)) return RuleError{TextId{1151}, {}};
+  if (Switched(row[C::OnTimer]) && !NumberInRange(row[C::Time], 0, 100000000)) return RuleError{TextId{1151}, {}};
   return Bytes(row, C::Byte1, kTexts);
 }
 

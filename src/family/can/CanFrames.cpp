@@ -31,11 +31,6 @@ ColumnSpec RequiredList(std::int32_t header, const char* attribute, int width, s
 
 std::vector<std::string> TypeItems() { return {std::string(kCan20A), std::string(kCan20B)}; }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::optional<std::int32_t> value = ParseNumber(text);
-  return value && *value >= low && *value <= high;
-}
-
 // The rules both lists share: Type, Cob-ID, Dimension.
 std::optional<RuleError> TypeCobIdDimension(RowRef row) {
   using C = CanReceiveFrameColumn;
@@ -47,7 +42,8 @@ std::optional<RuleError> TypeCobIdDimension(RowRef row) {
   if (*cobId < 0 || *cobId > (standard ? kCanLastStandardId : kCanLastExtendedId)) {
     return RuleError{TextId{standard ? 1045 : 1046}, {}};
   }
-  if (!InRange(row[C::Dimension], 1, static_cast<std::int32_t>(kCanDataBytes))) return RuleError{TextId{1047}, {}};
+  if (!NumberInRange(row[C::Dimension], 1, static_cast<std::int32_t>(kCanDataBytes)))
+    return RuleError{TextId{1047}, {}};
   return std::nullopt;
 }
 
@@ -128,13 +124,14 @@ const XmlBinding& CanFramesBinding(CanDirection direction) {
 
 std::optional<RuleError> ValidateCanReceiveFrame(RowRef row) {
   if (std::optional<RuleError> error = TypeCobIdDimension(row)) return error;
-  if (!InRange(row[CanReceiveFrameColumn::TimeOut], 0, kCanFrameLastTime)) return OwnText(can_text::kReceiveTimeOut);
+  if (!NumberInRange(row[CanReceiveFrameColumn::TimeOut], 0, kCanFrameLastTime))
+    return OwnText(can_text::kReceiveTimeOut);
   return std::nullopt;
 }
 
 std::optional<RuleError> ValidateCanSendFrame(RowRef row) {
   if (std::optional<RuleError> error = TypeCobIdDimension(row)) return error;
-  if (!InRange(row[CanSendFrameColumn::TimerSend], 0, kCanFrameLastTime)) return OwnText(can_text::kSendTimer);
+  if (!NumberInRange(row[CanSendFrameColumn::TimerSend], 0, kCanFrameLastTime)) return OwnText(can_text::kSendTimer);
   return std::nullopt;
 }
 

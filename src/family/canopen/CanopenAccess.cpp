@@ -67,17 +67,12 @@ TableSchema PdoSchema(std::int32_t numberHeader, bool transmit) {
           .columns = std::move(columns)};
 }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = NumberOr(text, -1);
-  return value >= low && value <= high;
-}
-
 RuleError Rule(std::int32_t text, std::string suffix = {}) { return RuleError{TextId{text}, std::move(suffix)}; }
 
 // The first `count` address bytes from `first` on, each 0 .. 1439; the messages run from `message` on.
 std::optional<RuleError> AddressesFail(RowRef row, std::size_t first, std::int32_t count, std::int32_t message) {
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!InRange(row[first + static_cast<std::size_t>(i)], 0, kCanopenLastAddress)) {
+    if (!NumberInRange(row[first + static_cast<std::size_t>(i)], 0, kCanopenLastAddress)) {
       return Rule(message + i, kLastAddressText);
     }
   }
@@ -94,8 +89,8 @@ std::optional<std::int32_t> SdoBytes(std::string_view text) {
 // Messages of the read table from 1228, of the write table from 1235.
 std::optional<RuleError> SdoServerRow(RowRef row, std::int32_t message) {
   using C = SdoServerColumn;
-  if (!InRange(row[C::Index], 0x2000, 0x5FFF)) return Rule(message);
-  if (!InRange(row[C::SubIndex], 0, 255)) return Rule(message + 1);
+  if (!NumberInRange(row[C::Index], 0x2000, 0x5FFF)) return Rule(message);
+  if (!NumberInRange(row[C::SubIndex], 0, 255)) return Rule(message + 1);
   const std::optional<std::int32_t> bytes = SdoBytes(row[C::NByte]);
   if (!bytes) return Rule(message + 2);
   return AddressesFail(row, C::AddressB1, *bytes, message + 3);
@@ -104,24 +99,24 @@ std::optional<RuleError> SdoServerRow(RowRef row, std::int32_t message) {
 // Messages of the read table from 1333, of the write table from 1342.
 std::optional<RuleError> SdoClientRow(RowRef row, std::int32_t message) {
   using C = SdoClientColumn;
-  if (!InRange(row[C::DeviceId], 1, 127)) return Rule(message);
-  if (!InRange(row[C::Index], 0x1000, 0xFFFF)) return Rule(message + 1);
-  if (!InRange(row[C::SubIndex], 0, 255)) return Rule(message + 2);
+  if (!NumberInRange(row[C::DeviceId], 1, 127)) return Rule(message);
+  if (!NumberInRange(row[C::Index], 0x1000, 0xFFFF)) return Rule(message + 1);
+  if (!NumberInRange(row[C::SubIndex], 0, 255)) return Rule(message + 2);
   const std::optional<std::int32_t> bytes = SdoBytes(row[C::NByte]);
   if (!bytes) return Rule(message + 3);
-  if (!InRange(row[C::PollTime], 1, 100000000)) return Rule(message + 4);
+  if (!NumberInRange(row[C::PollTime], 1, 100000000)) return Rule(message + 4);
   return AddressesFail(row, C::AddressB1, *bytes, message + 5);
 }
 
 // Messages of the receive table from 1437, of the transmit table from 1448.
 std::optional<RuleError> PdoRow(RowRef row, std::int32_t message, bool transmit) {
   using C = PdoColumn;
-  if (!InRange(row[C::CobId], 0, 0x7FF)) return Rule(message);
+  if (!NumberInRange(row[C::CobId], 0, 0x7FF)) return Rule(message);
   const std::int32_t dimension = NumberOr(row[C::Dimension], -1);
   if (dimension < 1 || dimension > 8) return Rule(message + 1);
   if (auto error = AddressesFail(row, C::AddressB1, dimension, message + 2)) return error;
   // A received PDO may wait forever (TimeOut 0); a transmitted one needs a period.
-  const bool timeOk = transmit ? InRange(row[C::Time], 1, 100000000) : InRange(row[C::Time], 0, 65535);
+  const bool timeOk = transmit ? NumberInRange(row[C::Time], 1, 100000000) : NumberInRange(row[C::Time], 0, 65535);
   if (!timeOk) return Rule(message + 10);
   return std::nullopt;
 }

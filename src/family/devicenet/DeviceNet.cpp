@@ -15,11 +15,6 @@ ColumnSpec Text(std::int32_t header, const char* attribute, int width = 90) {
   return {.header = TextId{header}, .attribute = attribute, .width = width};
 }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::int32_t value = NumberOr(text, -1);
-  return value >= low && value <= high;
-}
-
 // The pieces of the clash message after text 1619 (they have no entry in the text table).
 constexpr const char* kClashLineBreak = "\n\r";
 constexpr const char* kClashFirstId = "(First ID = ";
@@ -74,9 +69,9 @@ const XmlBinding& DeviceNetNetworkBinding() {
 
 std::optional<RuleError> ValidateDeviceNetRow(RowRef row) {
   using C = DeviceNetColumn;
-  if (!InRange(row[C::Id], 0, 63)) return RuleError{TextId{1513}, {}};
-  if (!InRange(row[C::ByteIn], 0, 65535)) return RuleError{TextId{1514}, {}};
-  if (!InRange(row[C::ByteOut], 0, 65535)) return RuleError{TextId{1515}, {}};
+  if (!NumberInRange(row[C::Id], 0, 63)) return RuleError{TextId{1513}, {}};
+  if (!NumberInRange(row[C::ByteIn], 0, 65535)) return RuleError{TextId{1514}, {}};
+  if (!NumberInRange(row[C::ByteOut], 0, 65535)) return RuleError{TextId{1515}, {}};
   return std::nullopt;
 }
 

@@ -21,11 +21,6 @@ constexpr RuleTexts kRtuWriteTexts{0, 0, 838, 839, 840, 841, 842, 843, 0, 844, 8
 constexpr RuleTexts kTcpReadTexts{934, 935, 936, 937, 938, 939, 940, 941, 942, 943, 944};
 constexpr RuleTexts kTcpWriteTexts{945, 946, 947, 948, 949, 950, 951, 952, 953, 954, 955};
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::optional<std::int32_t> value = ParseNumber(text);
-  return value && *value >= low && *value <= high;
-}
-
 ColumnSpec Text(std::int32_t header, const char* attribute, int width) {
   return {.header = TextId{header}, .attribute = attribute, .missing = Missing::Required, .width = width};
 }
@@ -82,17 +77,17 @@ std::optional<RuleError> ValidateRow(RowRef row, ModbusColumns c, const RuleText
   if (c.tcp) {
     Ipv4Bytes bytes{};
     if (ParseIpAddress(row[c.IpAddress()], bytes)) return fail(t.ipAddress);
-    if (!InRange(row[c.Port()], 0, 65535)) return fail(t.port);
+    if (!NumberInRange(row[c.Port()], 0, 65535)) return fail(t.port);
   }
-  if (!InRange(row[c.SlaveId()], 1, 247)) return fail(t.slaveId);
+  if (!NumberInRange(row[c.SlaveId()], 1, 247)) return fail(t.slaveId);
   const std::string& type = row[c.Type()];
   if (Trim(type).empty()) return fail(t.type);
-  if (!InRange(row[c.Address()], 0, 65535)) return fail(t.address);
+  if (!NumberInRange(row[c.Address()], 0, 65535)) return fail(t.address);
   const std::int32_t maxPoints = ModbusMaxPoints(type, c.write);
   const std::int32_t points = NumberOr(row[c.NPoint()], 0);
   if (points < 1 || points > maxPoints) return fail(t.nPoint, std::to_string(maxPoints));
-  if (!InRange(row[c.PollTime()], c.write ? 0 : 1, kMaxTime)) return fail(t.pollTime);
-  if (!InRange(row[c.MaxError()], 0, kMaxTime)) return fail(t.maxError);
+  if (!NumberInRange(row[c.PollTime()], c.write ? 0 : 1, kMaxTime)) return fail(t.pollTime);
+  if (!NumberInRange(row[c.MaxError()], 0, kMaxTime)) return fail(t.maxError);
 
   const std::optional<std::int32_t> position = ParseNumber(row[c.Position()]);
   const bool positionInMemory = position && *position >= 0 && *position <= kModbusLastPosition;

@@ -22,11 +22,6 @@ ColumnSpec Column(std::int32_t header, const char* attribute, Editor editor = Ed
   return column;
 }
 
-bool InRange(std::string_view text, std::int64_t low, std::int64_t high) {
-  const std::int64_t value = NumberOr(text, -1);
-  return value >= low && value <= high;
-}
-
 bool Given(std::string_view cell) { return !Trim(cell).empty(); }
 
 RuleError Rule(std::int32_t text, std::string suffix = {}) { return RuleError{TextId{text}, std::move(suffix)}; }
@@ -82,8 +77,8 @@ PgnTransmitTable MakePgnTransmitTable(const PgnTransmitDeclaration& declaration)
 std::optional<RuleError> ValidatePgnReceiveRow(const PgnReceiveDeclaration& d, RowRef row, std::int32_t& bytes) {
   using C = PgnReceiveColumn;
   if (d.dataPage != 0 && !Given(row[C::DataPage])) return Rule(d.dataPage);
-  if (!InRange(row[C::Pgn], 0, d.pgnLast)) return Rule(d.pgn);
-  if (!InRange(row[C::SourceAddress], 0, 239)) return Rule(d.sourceAddress);
+  if (!NumberInRange(row[C::Pgn], 0, d.pgnLast)) return Rule(d.pgn);
+  if (!NumberInRange(row[C::SourceAddress], 0, 239)) return Rule(d.sourceAddress);
 
   // Numbers that do not read count as -1; the sums are taken wide so that no text can overflow them.
   const std::int64_t start = NumberOr(row[C::StartByte], -1);
@@ -122,15 +117,15 @@ std::optional<RuleError> ValidatePgnReceiveRow(const PgnReceiveDeclaration& d, R
 
 std::optional<RuleError> ValidatePgnTransmitRow(const PgnTransmitDeclaration& d, RowRef row, std::int32_t& bytes) {
   using C = PgnTransmitColumn;
-  if (!InRange(row[C::Priority], 0, 7)) return Rule(d.priority);
+  if (!NumberInRange(row[C::Priority], 0, 7)) return Rule(d.priority);
   if (d.dataPage != 0 && !Given(row[C::DataPage])) return Rule(d.dataPage);
-  if (!InRange(row[C::Pgn], 0, d.pgnLast)) return Rule(d.pgn);
-  if (!InRange(row[C::SourceAddress], 0, d.sourceAddressLast)) return Rule(d.sourceAddress);
+  if (!NumberInRange(row[C::Pgn], 0, d.pgnLast)) return Rule(d.pgn);
+  if (!NumberInRange(row[C::SourceAddress], 0, d.sourceAddressLast)) return Rule(d.sourceAddress);
   const std::int32_t count = NumberOr(row[C::NumByte], -1);
   if (count < d.numByteFirst || count > kPgnMaxBytes) return Rule(d.numByte, kMaxBytesText);
   if (auto error = TotalFails(static_cast<std::int64_t>(bytes) + count, d.tooManyBytes)) return error;
   bytes += count;
-  if (CheckTicked(row[C::OnTimer]) && !InRange(row[C::SendTimer], 1, 65535)) return Rule(d.sendTimer);
+  if (CheckTicked(row[C::OnTimer]) && !NumberInRange(row[C::SendTimer], 1, 65535)) return Rule(d.sendTimer);
   return std::nullopt;
 }
 

@@ -52,11 +52,6 @@ bool ValidDescription(std::string_view text) {
   return text.front() >= 'a' && text.front() <= 'z' && LettersAndDigits(text.substr(1));
 }
 
-bool InRange(std::string_view text, std::int32_t low, std::int32_t high) {
-  const std::optional<std::int32_t> value = ParseNumber(text);
-  return value && *value >= low && *value <= high;
-}
-
 // Where the rules of a table find their cells and texts; kNoColumn for a column the table lacks.
 struct Layout {
   std::size_t community, type, onTimer, time, position, bit, numBits, description, ipAddress, conversion;
@@ -114,15 +109,15 @@ std::optional<RuleError> ValidateRow(RowRef row, const Layout& l, bool conversio
   if (!LettersAndDigits(row[l.community])) return fail(l.communityText);
   const std::string& type = row[l.type];
   if (Trim(type).empty()) return fail(l.typeText);
-  if (l.time != kNoColumn && CheckTicked(row[l.onTimer], true) && !InRange(row[l.time], 1, 1000000000)) {
+  if (l.time != kNoColumn && CheckTicked(row[l.onTimer], true) && !NumberInRange(row[l.time], 1, 1000000000)) {
     return fail(l.timeText);
   }
   if (Trim(row[l.position]).empty()) return fail(l.positionText);
   if (Trim(row[l.bit]).empty()) return fail(l.bitText);
   const bool isInt = EqualsIgnoreCase(type, "INT");
   if (!isInt && NumberOr(row[l.bit], -1) != 0) return fail(l.stringBitText);
-  if (isInt && !InRange(row[l.numBits], 1, 32)) return fail(l.intBitsText);
-  if (!isInt && !InRange(row[l.numBits], 1, 16)) return fail(l.stringBytesText);
+  if (isInt && !NumberInRange(row[l.numBits], 1, 32)) return fail(l.intBitsText);
+  if (!isInt && !NumberInRange(row[l.numBits], 1, 16)) return fail(l.stringBytesText);
   if (!ValidDescription(row[l.description])) return fail(l.descriptionText);
   if (l.ipAddress != kNoColumn) {
     Ipv4Bytes bytes{};
