@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "base/AtomicFile.h"
 #include "base/NumberRule.h"
-#include "lang/DefaultTexts.h"
 #include "base/TextDecoding.h"
+#include "lang/DefaultTexts.h"
 
 namespace kp {
 namespace {
@@ -13,39 +15,58 @@ namespace {
 constexpr std::string_view kPilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
 constexpr std::string_view kCommentMark = "/#/";
 
-// Applies one line of a language file to `entries`; lines that address nothing are skipped.
-void ApplyLine(std::string_view rawLine, std::vector<std::string>& entries) {
-  const std::string_view line = Trim(rawLine);
-  if (line.substr(0, 3) != "STR") return;
-  const std::size_t equals = line.find('=');
-  // The index runs from the fourth character up to the one before the separator that precedes "=".
-  std::string_view indexField;
-  if (equals != std::string_view::npos && equals > 4) indexField = line.substr(3, equals - 4);
-  const auto index = ParseNumber(Trim(indexField));
-  if (!index || *index < 0 || *index >= TextTableSize) return;
+constexpr std::string_view kAddedPrefix = "ADD.";
 
-  std::string_view value = Trim(line.substr(equals + 1));
-  if (value.empty()) return;
+// The text of a line's value part (after "="): up to a comment mark, without the enclosing pilcrows.
+// Nothing when the part is blank or only a comment.
+std::optional<std::string_view> LineValue(std::string_view afterEquals) {
+  std::string_view value = Trim(afterEquals);
   if (const std::size_t comment = value.find(kCommentMark); comment != std::string_view::npos) {
     value = Trim(value.substr(0, comment));
-    if (value.empty()) return;
   }
+  if (value.empty()) return std::nullopt;
   if (value.substr(0, kPilcrow.size()) == kPilcrow) value.remove_prefix(kPilcrow.size());
   if (const std::size_t pilcrow = value.find(kPilcrow); pilcrow != std::string_view::npos) {
     value = value.substr(0, pilcrow);
   }
-  if (static_cast<std::size_t>(*index) < entries.size()) entries[static_cast<std::size_t>(*index)] = value;
+  return value;
+}
+
+// Applies one line of a language file to `entries` (an "STRnnnn" line) or `added` (an "ADD.<key>" line);
+// lines that address nothing are skipped.
+void ApplyLine(std::string_view rawLine, std::vector<std::string>& entries,
+               std::map<std::string, std::string, std::less<>>& added) {
+  const std::string_view line = Trim(rawLine);
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  if (line.substr(0, kAddedPrefix.size()) == kAddedPrefix) {
+    const std::string_view key = Trim(line.substr(kAddedPrefix.size(), equals - kAddedPrefix.size()));
+    const auto value = LineValue(line.substr(equals + 1));
+    if (!key.empty() && value && !value->empty()) added.insert_or_assign(std::string(key), std::string(*value));
+    return;
+  }
+  if (line.substr(0, 3) != "STR") return;
+  // The index runs from the fourth character up to the one before the separator that precedes "=".
+  std::string_view indexField;
+  if (equals > 4) indexField = line.substr(3, equals - 4);
+  const auto index = ParseNumber(Trim(indexField));
+  if (!index || *index < 0 || *index >= TextTableSize) return;
+
+  const auto value = LineValue(line.substr(equals + 1));
+  if (!value) return;
+  if (static_cast<std::size_t>(*index) < entries.size()) entries[static_cast<std::size_t>(*index)] = *value;
 }
 
 }  // namespace
 
 void TextTable::LoadDefaultTexts() {
   entries_.assign(static_cast<std::size_t>(TextTableSize), " ");
+  added_.clear();
   for (const DefaultText& entry : DefaultTexts()) entries_[entry.index] = entry.text;
 }
 
 void TextTable::ApplyLanguageText(std::string_view utf8) {
-  for (const std::string_view line : SplitLines(utf8)) ApplyLine(line, entries_);
+  for (const std::string_view line : SplitLines(utf8)) ApplyLine(line, entries_, added_);
 }
 
 bool TextTable::LoadLanguageFile(const std::filesystem::path& path) {
@@ -83,6 +104,11 @@ const std::string& TextTable::Text(std::int32_t index) const {
   static const std::string kNone;
   if (index < 0 || index >= Size()) return kNone;
   return entries_[static_cast<std::size_t>(index)];
+}
+
+const std::string* TextTable::AddedTranslation(std::string_view key) const {
+  const auto found = added_.find(key);
+  return found == added_.end() ? nullptr : &found->second;
 }
 
 std::string TextTable::ToLanguageFile() const {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +38,15 @@ class TextTable {
 
   std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
 
+  // The translation a language file gave to the added text `key` (its "ADD.<key>" line), or nullptr.
+  const std::string* AddedTranslation(std::string_view key) const;
+
   // The table as a language file that reproduces it: one line "STRnnnn = ¶text¶" per entry, LF endings.
   std::string ToLanguageFile() const;
 
  private:
   std::vector<std::string> entries_;
+  std::map<std::string, std::string, std::less<>> added_;
 };
 
 }  // namespace kp

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "lang/AddedTexts.h"
 #include "lang/TextTable.h"
 #include "support/TempDir.h"
 
@@ -154,6 +158,43 @@ TEST(TextTableLanguage, Utf16AndWindows1252FilesAreRead) {
   EXPECT_EQ(table.Text(1),
             "Gr\xC3\xBC\xC3\x9F"
             "e");
+}
+
+// Added texts are translated by "ADD.<key>" lines beside the STR lines, and never touch the 2700 entries.
+TEST_F(TextTableTest, AddedTextLinesTranslateByKeyAndLeaveTheTableAlone) {
+  table.ApplyLanguageText(
+      "ADD.ede.reading = \xC2\xB6gelesen als {} \xC2\xB6 /#/ comment\n"
+      "ADD.empty = \xC2\xB6\xC2\xB6\nADD. = \xC2\xB6no key\xC2\xB6\nADD.only.comment = /#/ x\nSTR0 = Anfang\n");
+  ASSERT_NE(table.AddedTranslation("ede.reading"), nullptr);
+  EXPECT_EQ(*table.AddedTranslation("ede.reading"), "gelesen als {} ");
+  EXPECT_EQ(table.AddedTranslation("empty"), nullptr);
+  EXPECT_EQ(table.AddedTranslation(""), nullptr);
+  EXPECT_EQ(table.AddedTranslation("only.comment"), nullptr);
+  EXPECT_EQ(table.Text(0), "Anfang");
+  EXPECT_EQ(table.Size(), 2700);
+  table.LoadDefaultTexts();
+  EXPECT_EQ(table.AddedTranslation("ede.reading"), nullptr);
+}
+
+TEST(AddedTextsTest, CatalogueKeysAreUniqueAndEveryEntryHasItsText) {
+  std::set<std::string_view> keys;
+  for (const AddedTextEntry& entry : AddedTextCatalogue()) {
+    EXPECT_FALSE(entry.key.empty());
+    EXPECT_FALSE(entry.english.empty()) << entry.key;
+    EXPECT_TRUE(keys.insert(entry.key).second) << "key used twice: " << entry.key;
+    EXPECT_EQ(AddedText(entry.id), entry.english);
+  }
+  TextTable translated;
+  translated.LoadDefaultTexts();
+  for (const AddedTextEntry& entry : AddedTextCatalogue()) {
+    translated.ApplyLanguageText("ADD." + std::string(entry.key) + " = \xC2\xB6T:" + std::string(entry.key) +
+                                 "\xC2\xB6");
+  }
+  UseLanguageForAddedTexts(&translated);
+  for (const AddedTextEntry& entry : AddedTextCatalogue()) {
+    EXPECT_EQ(AddedText(entry.id), "T:" + std::string(entry.key));
+  }
+  UseLanguageForAddedTexts(nullptr);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "compiler/Compiler.h"
 #include "family/ui/FamilyWindows.h"
 #include "knx/ui/UKNXAccess.h"
+#include "lang/AddedTexts.h"
 #include "params/ui/UParGen.h"
 #include "update_device/ui/UBootTCP.h"
 
@@ -68,7 +69,7 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const Wo
   CreateWindows();
 }
 
-TFTessarinFirmWare::~TFTessarinFirmWare() = default;
+TFTessarinFirmWare::~TFTessarinFirmWare() { UseLanguageForAddedTexts(nullptr); }
 
 template <typename Window>
 Window* TFTessarinFirmWare::Register(Window* window) {
@@ -165,6 +166,9 @@ void TFTessarinFirmWare::FormCreate(const Workspace& workspace) {
   L_SW_Desc->setText(QString::fromLatin1(ProductDescription));
 
   app_.texts.LoadLanguage(app_.workspace.LanguageDirs(), app_.settings.languageName);
+  // The program's own added texts follow the language of the text table from here on (also after the options
+  // window loads another language into the same table).
+  UseLanguageForAddedTexts(&app_.texts);
 
   std::error_code error;
   const std::string& remembered = app_.settings.projectName;

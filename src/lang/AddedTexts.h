@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace kp {
+
+class TextTable;
+
+// Texts this program shows beyond the 2700 entries of the text table (whose entries keep their texts, blanks
+// included). Each entry has a stable key; a language file translates it with a line of the table's own form,
+// "ADD.<key> = ¶text¶". Texts with "{}" take their variable parts in order (fmt syntax).
+//
+// Each subject keeps its entries in its own section, here and in AddedTexts.cpp, in the same order.
+enum class Added : std::uint16_t {
+  // --- EDE files: readings and reasons an object is left out, import summary
+  // --- exchange-memory map: findings and arrangement
+  // --- updating a converter: updater state, protocol refusals
+  // --- hardening: bank pairs, bounded reading, confined names
+  Count_
+};
+
+struct AddedTextEntry {
+  Added id;
+  std::string_view key;
+  std::string_view english;
+};
+
+// The catalogue, one entry per `Added` value in declaration order.
+std::span<const AddedTextEntry> AddedTextCatalogue();
+
+// The text of `id`: the translation of the language in use (see UseLanguageForAddedTexts), else the English.
+std::string_view AddedText(Added id);
+
+// `AddedText(id)` with its "{}" places filled in order.
+template <typename... Args>
+std::string AddedText(Added id, Args&&... args) {
+  return fmt::format(fmt::runtime(AddedText(id)), std::forward<Args>(args)...);
+}
+
+// Makes `table`'s "ADD." lines the translations AddedText answers with (nullptr: English again). The program
+// calls it once its language is loaded; `table` must outlive the use.
+void UseLanguageForAddedTexts(const TextTable* table);
+
+}  // namespace kp
