@@ -19,6 +19,19 @@ class TextTable;
 enum class Added : std::uint16_t {
   // --- EDE files: readings and reasons an object is left out, import summary
   // --- exchange-memory map: findings and arrangement
+  // --- update window: waiting for the updater and what it answered
+  UpdaterRunning,
+  UpdaterLineRunning,
+  UpdaterLineSucceeded,
+  UpdaterLineFailed,
+  UpdaterLineNotStarted,
+  UpdaterLineStillRunning,
+  UpdaterNotStarted,
+  UpdaterFailed,
+  UpdaterRefusedJob,
+  UpdaterOtherExit,
+  UpdaterStillRunning,
+  ConfigurationNotReadBack,
   // --- updating a converter: updater state, protocol refusals
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
