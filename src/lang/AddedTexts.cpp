@@ -66,6 +66,15 @@ std::string_view AddedText(Added id) {
   return kCatalogue[index].english;
 }
 
+std::string AddedTextsAsLanguageFile(const TextTable* table) {
+  std::string out;
+  for (const AddedTextEntry& entry : kCatalogue) {
+    const std::string* translated = table != nullptr ? table->AddedTranslation(entry.key) : nullptr;
+    out += fmt::format("ADD.{} = \xC2\xB6{}\xC2\xB6\n", entry.key, translated != nullptr ? *translated : entry.english);
+  }
+  return out;
+}
+
 void UseLanguageForAddedTexts(const TextTable* table) { gLanguage.store(table); }
 
 }  // namespace kp

@@ -55,6 +55,10 @@ std::string AddedText(Added id, Args&&... args) {
   return fmt::format(fmt::runtime(AddedText(id)), std::forward<Args>(args)...);
 }
 
+// The catalogue as lines of a language file, "ADD.<key> = ¶text¶" with LF endings, in catalogue order: the
+// English texts, or `table`'s translations where it has one. What a translator starts from.
+std::string AddedTextsAsLanguageFile(const TextTable* table = nullptr);
+
 // Makes `table`'s "ADD." lines the translations AddedText answers with (nullptr: English again). The program
 // calls it once its language is loaded; `table` must outlive the use.
 void UseLanguageForAddedTexts(const TextTable* table);
