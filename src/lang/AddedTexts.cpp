@@ -14,6 +14,13 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
     // --- EDE files: readings and reasons an object is left out, import summary
     // --- exchange-memory map: findings and arrangement
     // --- updating a converter: updater state, protocol refusals
+    {Added::UpdateApplicationCameBack, "update.app_came_back",
+     "The converter came back up in its application instead of its boot loader: asking it again to restart into "
+     "its boot loader."},
+    {Added::UpdateRangeCrcMismatch, "update.range_crc",
+     "{}: the converter's CRC of 0x{:X} to 0x{:X} does not match the file: the flash holds other bytes than were "
+     "written."},
+    {Added::UpdateJobDone, "update.job_done", "done"},
     // --- hardening: bank pairs, bounded reading, confined names
 }};
 

@@ -20,6 +20,9 @@ enum class Added : std::uint16_t {
   // --- EDE files: readings and reasons an object is left out, import summary
   // --- exchange-memory map: findings and arrangement
   // --- updating a converter: updater state, protocol refusals
+  UpdateApplicationCameBack,
+  UpdateRangeCrcMismatch,
+  UpdateJobDone,
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
 };

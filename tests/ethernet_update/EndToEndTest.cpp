@@ -10,9 +10,9 @@
 
 #include "compiler/Compiler.h"
 #include "compiler/ProjectFixture.h"
-#include "support/CliRun.h"
 #include "ethernet_update/JobFixture.h"
 #include "ethernet_update/SimProcess.h"
+#include "support/CliRun.h"
 
 namespace kp::test {
 namespace {
@@ -192,9 +192,10 @@ TEST_F(EndToEnd, AnInstalledUpdaterReadsTheJobFromTheUserFolderOrFromJob) {
   SimProcess sim(dir_.Path(), {});
   ASSERT_FALSE(sim.Ports().empty());
   const auto run = [&](const std::string& arguments) {
-    return RunProcess(fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
-                                  "XDG_DATA_HOME='{}' KP_UPDATE_PORTS='{}' '{}' {} 2>&1",
-                                  data.string(), sim.Ports(), (bin / "Ethernet_Update").string(), arguments));
+    return RunProcess(
+        fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
+                    "XDG_DATA_HOME='{}' KP_UPDATE_PORTS='{}' '{}' {} 2>&1",
+                    data.string(), sim.Ports(), (bin / "Ethernet_Update").string(), arguments));
   };
   const CliResult fromUserFolder = run("");
   EXPECT_EQ(fromUserFolder.code, 0) << fromUserFolder.out;
@@ -207,12 +208,15 @@ TEST_F(EndToEnd, AnInstalledUpdaterReadsTheJobFromTheUserFolderOrFromJob) {
 // --help prints the usage and starts nothing; an unknown argument is refused with exit code 2.
 TEST_F(EndToEnd, TheUpdaterAnswersHelpAndRefusesUnknownArguments) {
   const std::string updater = (BinDir() / "Ethernet_Update").string();
-  const CliResult help = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB=/nonexistent "
-                                                "'{}' --help 2>&1", updater));
+  const CliResult help =
+      RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB=/nonexistent "
+                             "'{}' --help 2>&1",
+                             updater));
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Usage: Ethernet_Update [--job=FILE]"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("FAILED"), std::string::npos) << help.out;
-  const CliResult unknown = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen '{}' --frobnicate 2>&1", updater));
+  const CliResult unknown =
+      RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen '{}' --frobnicate 2>&1", updater));
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.out.find("unknown argument --frobnicate"), std::string::npos) << unknown.out;
 }

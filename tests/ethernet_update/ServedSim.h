@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "sim/SimServer.h"
 #include "ethernet_update/UpdateJob.h"
+#include "sim/SimServer.h"
 
 namespace kp::test {
 

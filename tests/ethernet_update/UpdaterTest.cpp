@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "support/TempDir.h"
 #include "ethernet_update/ServedSim.h"
 #include "ethernet_update/Updater.h"
+#include "support/TempDir.h"
 
 namespace kp::updater {
 namespace {
@@ -159,8 +159,9 @@ TEST_F(UpdaterTest, FailuresNameTheOperationAndTheCause) {
   };
   const Case cases[] = {
       {"no unlock", [](sim::ConverterOptions&, JobOperation& op) { op.protectionEnabled = false; },
-       "Firmware: the converter refused erasing at 0x8000: the flash is locked (no valid protection words were "
-       "given)."},
+       // The firmware's status record is invalidated before anything is erased.
+       "Firmware: the converter refused invalidating the status record at 0x78100: the flash is locked (no valid "
+       "protection words were given)."},
       {"faulty byte", [](sim::ConverterOptions& options, JobOperation&) { options.stuckBit = 0x8000 + 1000; },
        fmt::format("Firmware: the flash differs from the file at 0x83E8 (written 0x{:02X}, read 0x{:02X}).",
                    (1000 * 7 + 1) & 0xFF, (1000 * 7 + 1) & 0xFE)},
