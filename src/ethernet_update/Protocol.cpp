@@ -35,7 +35,7 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
-bool KnownCommand(std::uint8_t code) { return code >= 0x01 && code <= 0x0A; }
+bool KnownCommand(std::uint8_t code) { return code >= 0x01 && code <= 0x0B; }
 bool KnownStatus(std::uint8_t code) { return code <= static_cast<std::uint8_t>(Status::NoValidImage); }
 
 // The header of version 1: no `open` field.
@@ -117,6 +117,8 @@ const char* CommandName(Command command) {
       return "InvalidateCss";
     case Command::CheckCrc:
       return "CheckCrc";
+    case Command::EndSession:
+      return "EndSession";
   }
   return "unknown";
 }

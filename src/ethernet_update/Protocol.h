@@ -39,6 +39,7 @@ enum class Command : std::uint8_t {
   RunApplication = 0x08,  // boot port: leave the boot loader and start the application
   InvalidateCss = 0x09,   // boot port: mark a status record invalid (before its image is erased)
   CheckCrc = 0x0A,        // boot port: compare the CRC-32 of a written range with the updater's
+  EndSession = 0x0B,      // boot port: the updater is done; others may unlock the boot loader
 };
 
 // The outcome a reply reports in its status byte.

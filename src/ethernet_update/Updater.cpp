@@ -70,11 +70,13 @@ class Session {
       name_ = OperationName(op);
       observer_.OperationStarted(i, op, images[i].size());
       if (auto failure = RunOperation(op, images[i])) {
+        EndSession();
         observer_.OperationFinished(i, false, failure->message);
         return failure;
       }
       observer_.OperationFinished(i, true, ReadBackText(op));
     }
+    EndSession();
     return std::nullopt;
   }
 
@@ -125,6 +127,14 @@ class Session {
       if (auto failure = StartApplication()) return failure;
     }
     return std::nullopt;
+  }
+
+  // Leaves the boot loader to the next updater at once rather than after its session's time-out. One try:
+  // a lost datagram only means the session ends by time-out.
+  void EndSession() {
+    if (!unlocked_ || mode_ != Mode::BootLoader || Cancelled()) return;
+    link_.Exchange(Boot(), Command::EndSession, 0, {}, {1, std::max(settings_.probeTimeout, link_.CurrentTimeout())});
+    unlocked_ = false;
   }
 
   Endpoint Boot() const { return {ip_, activeBootPort_ ? activeBootPort_ : bootPort_}; }

@@ -333,6 +333,9 @@ Packet Converter::ExecuteBoot(const Packet& request, const updater::Endpoint& fr
       if (updater::Crc32(image) != record->crc) return ReplyTo(request, Status::CrcMismatch);
       return ReplyTo(request, StoreCss(at, updater::EncodeCssRecord(*record)));
     }
+    case Command::EndSession:
+      if (SessionOf(from, now) == Status::Ok) session_.reset();
+      return ReplyTo(request);
     case Command::RunApplication: {
       if (SessionOf(from, now) == Status::Busy) return ReplyTo(request, Status::Busy);
       // The boot loader starts only a firmware that matches its status record.

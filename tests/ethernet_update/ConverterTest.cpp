@@ -246,8 +246,14 @@ TEST_F(ConverterTest, TheBootLoaderServesOneUpdaterAtATime) {
   Later(std::chrono::milliseconds(10001));
   Unlock(kOtherPeer);
   EXPECT_EQ(StatusOf(Command::Erase, 0x8000, updater::EncodeU32(0x800)), Status::Busy);
+  // Only the holder ends its session; then the boot loader is free at once.
+  EXPECT_EQ(StatusOf(Command::EndSession, 0), Status::Ok);
+  EXPECT_EQ(StatusOf(Command::Erase, 0x8000, updater::EncodeU32(0x800), kOtherPeer), Status::Ok);
+  EXPECT_EQ(StatusOf(Command::EndSession, 0, {}, kOtherPeer), Status::Ok);
+  EXPECT_EQ(StatusOf(Command::Erase, 0x8000, updater::EncodeU32(0x800), kOtherPeer), Status::Locked);
+  Unlock(kPeer);
   // Starting the application ends the session.
-  ASSERT_EQ(StatusOf(Command::RunApplication, 0, {}, kOtherPeer), Status::Ok);
+  ASSERT_EQ(StatusOf(Command::RunApplication, 0), Status::Ok);
   Later(std::chrono::milliseconds(150));
   ASSERT_TRUE(converter_.Tick(now_));
 }

@@ -38,9 +38,9 @@ TEST(PacketCodec, GoldenBytesOfAWriteRequest) {
 }
 
 TEST(PacketCodec, EveryCommandRoundTripsAsRequestAndReply) {
-  const Command commands[] = {Command::Hello,         Command::GoToBoot, Command::Unlock,   Command::Erase,
-                              Command::Write,         Command::Read,     Command::WriteCss, Command::RunApplication,
-                              Command::InvalidateCss, Command::CheckCrc};
+  const Command commands[] = {Command::Hello,         Command::GoToBoot, Command::Unlock,    Command::Erase,
+                              Command::Write,         Command::Read,     Command::WriteCss,  Command::RunApplication,
+                              Command::InvalidateCss, Command::CheckCrc, Command::EndSession};
   for (const Command command : commands) {
     for (const bool reply : {false, true}) {
       Packet packet;
@@ -101,7 +101,7 @@ TEST(PacketCodec, DamagedPacketsAreRefusedWithTheirReason) {
       {"payload bit flip", changed(16, 0x01, false), DecodeError::BadCrc},
       {"crc", changed(good.size() - 1, static_cast<std::uint8_t>(good.back() ^ 0xFF), false), DecodeError::BadCrc},
       {"command 0", changed(3, 0x00, true), DecodeError::UnknownCommand},
-      {"command 0x0B", changed(3, 0x0B, true), DecodeError::UnknownCommand},
+      {"command 0x0C", changed(3, 0x0C, true), DecodeError::UnknownCommand},
       {"command 0xFF", changed(3, 0xFF, true), DecodeError::UnknownCommand},
       {"status", changed(14, 99, true), DecodeError::BadStatus},
       {"status 11", changed(14, 11, true), DecodeError::BadStatus},
