@@ -171,6 +171,7 @@ TEST_F(UpdaterTest, FailuresNameTheOperationAndTheCause) {
        [](sim::ConverterOptions& options, JobOperation& op) {
          options.stuckBit = 0x8000 + 1000;
          op.readBack = false;
+         op.writeCss = false;  // nor is the status record's CRC checked
        },
        "Firmware: the converter's CRC of 0x8000 to 0x9388 does not match the file: the flash holds other bytes than "
        "were written."},
