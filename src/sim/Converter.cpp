@@ -225,6 +225,7 @@ Status Converter::StoreCss(std::uint32_t address, std::span<const std::uint8_t> 
         programmed_[sector + at] = true;
       }
     }
+    Changed(sector, sector + updater::kSectorSize);
   }
   return Program(address, record);
 }

@@ -261,6 +261,11 @@ TEST_F(ConverterTest, TheBootLoaderServesOneUpdaterAtATime) {
 // The boot loader starts only a firmware that matches its status record: a record is invalidated before its
 // image is erased, and a converter powered up on a half-written firmware stays in its boot loader.
 TEST_F(ConverterTest, OnlyAValidFirmwareIsStarted) {
+  // A copy kept up to date from the change reports, as the simulator's kept flash file is.
+  std::vector<std::uint8_t> mirror(converter_.Flash().begin(), converter_.Flash().end());
+  converter_.OnFlashChanged([&](std::uint32_t begin, std::uint32_t end) {
+    std::copy(converter_.Flash().begin() + begin, converter_.Flash().begin() + end, mirror.begin() + begin);
+  });
   Unlock();
   const std::vector<std::uint8_t> image = {10, 20, 30, 40, 50};
   WriteFirmware(0x8000, image);
@@ -283,6 +288,7 @@ TEST_F(ConverterTest, OnlyAValidFirmwareIsStarted) {
   EXPECT_EQ(converter_.Flash()[0x78000], 0x08);
   EXPECT_EQ(converter_.Flash()[0x78004], 0x09);
   EXPECT_TRUE(converter_.FirmwareStartable());
+  EXPECT_TRUE(std::equal(mirror.begin(), mirror.end(), converter_.Flash().begin()));
 
   // A record that does not match its image, at power-up: the boot loader stays.
   std::vector<std::uint8_t> flash(converter_.Flash().begin(), converter_.Flash().end());
