@@ -466,6 +466,104 @@ class Session {
 
 }  // namespace
 
+namespace {
+
+// The work of each step, in the order of an operation.
+constexpr Step kStepOrder[] = {Step::Connect, Step::Unlock, Step::Erase,           Step::Write,
+                               Step::Verify,  Step::Css,    Step::StartApplication};
+constexpr double StepWeight(Step step) {
+  switch (step) {
+    case Step::Connect:
+      return 3;
+    case Step::Unlock:
+      return 1;
+    case Step::Erase:
+      return 6;
+    case Step::Write:
+      return 50;
+    case Step::Verify:
+      return 35;
+    case Step::Css:
+      return 2;
+    case Step::StartApplication:
+      return 3;
+  }
+  return 0;
+}
+// Connecting and restarting weigh as much as this many bytes.
+constexpr double kFixedBytes = 4096;
+
+}  // namespace
+
+JobProgress::JobProgress(const UpdateJob& job) {
+  for (const JobOperation& op : job.operations) {
+    operations_.push_back({op.readBack, op.writeCss, op.goToAppAfter, 0, false, 0});
+  }
+}
+
+void JobProgress::Started(std::size_t index, std::size_t bytes) {
+  if (index < operations_.size()) operations_[index].bytes = bytes;
+  Recompute();
+}
+
+void JobProgress::Step(std::size_t index, kp::updater::Step step, std::size_t done, std::size_t total) {
+  if (index >= operations_.size()) return;
+  Operation& op = operations_[index];
+  if (step == kp::updater::Step::Write) op.written = true;
+  // Starting the application before the image is written belongs to reaching the boot loader.
+  if (step == kp::updater::Step::StartApplication && !op.written) step = kp::updater::Step::Connect;
+  const auto applies = [&](kp::updater::Step s) {
+    return (s != kp::updater::Step::Verify || op.readBack) && (s != kp::updater::Step::Css || op.css) &&
+           (s != kp::updater::Step::StartApplication || op.appAfter);
+  };
+  double before = 0;
+  double all = 0;
+  bool reached = false;
+  for (const kp::updater::Step s : kStepOrder) {
+    if (!applies(s) && s != step) continue;
+    if (s == step) reached = true;
+    if (!reached) before += StepWeight(s);
+    all += StepWeight(s);
+  }
+  const double part = total == 0 ? 1.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+  op.done = std::max(op.done, std::min(1.0, (before + StepWeight(step) * part) / all));
+  Recompute();
+}
+
+void JobProgress::Finished(std::size_t index) {
+  if (index < operations_.size()) operations_[index].done = 1;
+  Recompute();
+}
+
+int JobProgress::OperationPercent(std::size_t index) const {
+  return index < operations_.size() ? static_cast<int>(operations_[index].done * 100) : 0;
+}
+
+int JobProgress::JobPercent() const { return static_cast<int>(job_); }
+
+void JobProgress::Recompute() {
+  // Operations not yet started weigh as the average started one.
+  double weights = 0;
+  double done = 0;
+  std::size_t known = 0;
+  double knownBytes = 0;
+  for (const Operation& op : operations_) {
+    if (op.bytes > 0) {
+      ++known;
+      knownBytes += static_cast<double>(op.bytes);
+    }
+  }
+  const double average = known > 0 ? knownBytes / static_cast<double>(known) : 0;
+  for (const Operation& op : operations_) {
+    const double weight = (op.bytes > 0 ? static_cast<double>(op.bytes) : average) + kFixedBytes;
+    weights += weight;
+    done += weight * op.done;
+  }
+  const double percent = weights > 0 ? done * 100 / weights : 0;
+  // Never back: a later operation's size may lower the share of what is done.
+  job_ = std::max(job_, percent);
+}
+
 const char* StepText(Step step) {
   switch (step) {
     case Step::Connect:

@@ -21,6 +21,7 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
      "{}: the converter's CRC of 0x{:X} to 0x{:X} does not match the file: the flash holds other bytes than were "
      "written."},
     {Added::UpdateJobDone, "update.job_done", "done"},
+    {Added::UpdateCurrentStep, "update.current_step", "{}: {}"},
     // --- hardening: bank pairs, bounded reading, confined names
 }};
 

@@ -23,6 +23,7 @@ enum class Added : std::uint16_t {
   UpdateApplicationCameBack,
   UpdateRangeCrcMismatch,
   UpdateJobDone,
+  UpdateCurrentStep,
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
 };

@@ -319,5 +319,41 @@ TEST_F(UpdaterTest, ASecondUpdaterIsRefusedWhileTheFirstHoldsTheBootLoader) {
   EXPECT_EQ(At(sim.Stop(), 0x68000, 16), std::string(16, '\xFF'));
 }
 
+// The job's share done follows the reports, weighs the operations by their bytes and never goes back, also
+// when a step starts at 0 again or the application is started before the image is written.
+TEST_F(UpdaterTest, TheJobsProgressOnlyMovesForward) {
+  UpdateJob job = test::EmptyJob({1, 2, 3});
+  JobOperation firmware = Operation({}, dir_ / "sim40318.sim", 0x8000, false);
+  JobOperation bank = Operation({}, dir_ / "bank1.bin", 0x68000, true);
+  bank.readBack = false;
+  bank.goToAppBefore = true;
+  job.operations = {firmware, bank};
+  JobProgress progress(job);
+  struct Report {
+    std::size_t index;
+    Step step;
+    std::size_t done;
+    std::size_t total;
+    int operation;  // the operation's percent after it
+  };
+  const Report reports[] = {
+      {0, Step::Connect, 0, 1, 0}, {0, Step::Connect, 1, 1, 3},          {0, Step::Unlock, 1, 1, 4},
+      {0, Step::Erase, 0, 3, 4},   {0, Step::Erase, 3, 3, 10},           {0, Step::Write, 0, 5, 10},
+      {0, Step::Write, 5, 5, 61},  {0, Step::Verify, 0, 5, 61},          {0, Step::Verify, 5, 5, 97},
+      {0, Step::Css, 1, 1, 100},   {1, Step::StartApplication, 0, 1, 0}, {1, Step::StartApplication, 1, 1, 4},
+      {1, Step::Connect, 0, 1, 4}, {1, Step::Write, 1, 2, 55},           {1, Step::StartApplication, 1, 1, 100},
+  };
+  progress.Started(0, 5000);
+  int last = 0;
+  for (const Report& r : reports) {
+    if (r.index == 1 && r.step == Step::StartApplication && r.done == 0) progress.Started(1, 2048);
+    progress.Step(r.index, r.step, r.done, r.total);
+    EXPECT_EQ(progress.OperationPercent(r.index), r.operation) << r.index << " " << StepText(r.step) << " " << r.done;
+    EXPECT_GE(progress.JobPercent(), last);
+    last = progress.JobPercent();
+  }
+  EXPECT_EQ(progress.JobPercent(), 100);
+}
+
 }  // namespace
 }  // namespace kp::updater
