@@ -34,6 +34,17 @@ std::optional<Packet> AsReply(std::span<const std::uint8_t> bytes) {
 
 void Link::Send(const Endpoint& to, const Packet& request) { socket_.SendTo(to, EncodePacket(request)); }
 
+Link::Estimator& Link::Times(bool slow) {
+  if (!slow) return normal_;
+  // Until the flash's own time is measured, a few round trips are the first guess once the round trip is
+  // known: a longer erase only costs a repeated request, which the converter answers without erasing again.
+  if (!slow_.smoothedMs && normal_.smoothedMs && !slowSeeded_) {
+    slowSeeded_ = true;
+    slow_.timeout = std::clamp(normal_.timeout * 4, slow_.min, slow_.timeout);
+  }
+  return slow_;
+}
+
 std::optional<ExchangeError> Link::Batch(const Endpoint& to, std::span<const Request> requests,
                                          const std::function<bool(std::size_t, const Packet&)>& onReply, bool slow) {
   struct InFlight {
@@ -44,7 +55,7 @@ std::optional<ExchangeError> Link::Batch(const Endpoint& to, std::span<const Req
     int sends = 1;
     std::size_t laterAnswered = 0;  // replies to requests sent after this one since it was last sent
   };
-  Estimator& estimator = slow ? slow_ : normal_;
+  Estimator& estimator = Times(slow);
   const double maxWindow = std::max(1, times_.maxWindow);
   if (window_ < 1) window_ = std::clamp<double>(times_.initialWindow, 1, maxWindow);
   double threshold = maxWindow;  // above it the window grows by one per window, below by one per reply
@@ -63,10 +74,10 @@ std::optional<ExchangeError> Link::Batch(const Endpoint& to, std::span<const Req
     }
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(sequence - oldest, 0xFFFF));
   };
-  const auto cut = [&](double factor, Clock::time_point sentAt) {
+  const auto cut = [&](Clock::time_point sentAt) {
     // Once per round trip: losses of requests sent before the last cut were already answered for.
     if (sentAt < lastCut) return;
-    window_ = std::max(1.0, window_ * factor);
+    window_ = std::max(1.0, window_ / 2);
     threshold = std::max(2.0, window_);
     lastCut = Clock::now();
   };
@@ -127,11 +138,9 @@ std::optional<ExchangeError> Link::Batch(const Endpoint& to, std::span<const Req
       window_ = std::min(maxWindow, window_ + (window_ < threshold ? 1.0 : 1.0 / window_));
       // A request sent before this one and still unanswered after three later replies was lost: send it
       // again now rather than at its time-out.
+      // Reordering looks the same, so the window stays: only a time-out shrinks it.
       for (InFlight& f : flight) {
-        if (f.sentAt < sentAt && ++f.laterAnswered == 3) {
-          cut(0.75, f.sentAt);
-          resend(f);
-        }
+        if (f.sentAt < sentAt && ++f.laterAnswered == 3) resend(f);
       }
       if (!onReply(index, *reply)) return std::nullopt;
       continue;
@@ -142,7 +151,7 @@ std::optional<ExchangeError> Link::Batch(const Endpoint& to, std::span<const Req
     for (InFlight& f : flight) {
       if (now < f.sentAt + estimator.timeout) continue;
       if (f.sends >= maxSends) return ExchangeError{ExchangeError::Kind::NoReply, Status::Ok, f.sends, {}, f.index};
-      if (!timedOut) cut(0.5, f.sentAt);
+      if (!timedOut) cut(f.sentAt);
       timedOut = true;
       resend(f);
     }
@@ -170,7 +179,7 @@ std::variant<Packet, ExchangeError> Link::Exchange(const Endpoint& to, Command c
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (Cancelled()) return ExchangeError{ExchangeError::Kind::Cancelled};
     if (attempt > 1) ++stats_.retransmissions;
-    Estimator& estimator = style.slow ? slow_ : normal_;
+    Estimator& estimator = Times(style.slow);
     const std::chrono::milliseconds wait = style.timeout ? *style.timeout : estimator.timeout;
     const auto sent = Clock::now();
     const auto deadline = sent + wait;
@@ -247,7 +256,9 @@ void Link::Estimator::Measure(std::chrono::steady_clock::duration roundTrip) {
     deviationMs = 0.75 * deviationMs + 0.25 * std::abs(*smoothedMs - sample);
     smoothedMs = 0.875 * *smoothedMs + 0.125 * sample;
   }
-  const auto ms = static_cast<std::int64_t>(std::ceil(*smoothedMs + 4 * deviationMs));
+  // At least half a round trip of margin: a steady round trip has next to no deviation, and a reply a
+  // millisecond later than the last ones must not count as lost.
+  const auto ms = static_cast<std::int64_t>(std::ceil(*smoothedMs + std::max(4 * deviationMs, *smoothedMs / 2)));
   timeout = std::clamp(std::chrono::milliseconds(ms), min, max);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Request and reply over UDP with sequence numbers, time-outs and retransmission. The time-out adapts to
-// the measured round trip (smoothed round trip plus four deviations, doubled after every time-out, only
-// first attempts measured), so a converter on a fast link is served quickly and a slow one is not flooded.
-// A batch of independent requests (the blocks of an image) is sent with several in flight: a window that
-// grows while replies come and shrinks on loss, and only the requests whose replies are missing are sent
+// the measured round trip (smoothed round trip plus four deviations, at least half a round trip more,
+// doubled after every time-out, only first attempts measured), so a converter on a fast link is served quickly and a
+// slow one is not flooded. A batch of independent requests (the blocks of an image) is sent with several in flight: a
+// window that grows while replies come and shrinks on loss, and only the requests whose replies are missing are sent
 // again, each with its own sequence number, so the converter executes none of them twice.
 
 #include <algorithm>
@@ -27,12 +27,12 @@ struct LinkTimes {
   std::chrono::milliseconds initialTimeout{200};
   std::chrono::milliseconds minTimeout{20};
   std::chrono::milliseconds maxTimeout{1000};
-  // Erase and the status record wait for the flash: their time-out is measured apart, starts here and
-  // backs off to four times this.
+  // Erase and the status record wait for the flash: their time-out is measured apart, starts here (or at
+  // four times the normal one once the round trip is measured) and backs off to four times this.
   std::chrono::milliseconds slowTimeout{1000};
   int attempts = 10;
   // The most requests of a batch in flight at once, and how many the window starts with.
-  int maxWindow = 32;
+  int maxWindow = 64;
   int initialWindow = 4;
 };
 
@@ -120,6 +120,7 @@ class Link {
   };
 
   std::uint32_t NextSequence();
+  Estimator& Times(bool slow);
   void Send(const Endpoint& to, const Packet& request);
   bool Cancelled() const { return cancel_ && cancel_->load(); }
 
@@ -131,6 +132,7 @@ class Link {
   Estimator slow_;
   LinkStats stats_;
   double window_ = 0;  // the batch window, kept from batch to batch
+  bool slowSeeded_ = false;
   std::vector<SentHello> hellos_;
 };
 

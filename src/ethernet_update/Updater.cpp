@@ -154,14 +154,6 @@ class Session {
                         address, DescribeError(error))};
   }
 
-  // Asks `to` who it is with one probe.
-  std::optional<HelloInfo> Probe(const Endpoint& to) {
-    const Endpoint target[] = {to};
-    const auto answer = link_.HelloAny(target, ProbeWait());
-    if (answer) return DecodeHelloInfo(answer->second.payload);
-    return std::nullopt;
-  }
-
   // Takes a Hello reply from `port` as the boot loader's, when it is one.
   bool BootLoaderAnswered(std::uint16_t port, const Packet& reply, bool restarting) {
     const auto info = DecodeHelloInfo(reply.payload);
@@ -185,11 +177,15 @@ class Session {
 
   // How long one round of Hello waits: the measured round trip's time-out, at least the probe time-out.
   std::chrono::milliseconds ProbeWait() const { return std::max(settings_.probeTimeout, link_.CurrentTimeout()); }
+  // While the converter restarts: one round trip's time-out, so it is asked again soon after it comes up
+  // (the Hellos it missed while silent are lost; a late answer to an earlier one still counts).
+  std::chrono::milliseconds RestartWait() const { return link_.CurrentTimeout(); }
 
-  // Asks the application to restart into the boot loader. Also when every acknowledgement was lost: the
-  // boot loader answering is the proof, and waiting for it is bounded.
+  // Asks the application to restart into the boot loader, with one repetition. Also when every
+  // acknowledgement was lost: the boot loader answering is the proof, and while the application still
+  // answers instead, AwaitBootLoader asks again.
   std::optional<Failure> SendGoToBoot() {
-    const auto reply = link_.Exchange(App(), Command::GoToBoot, 0, {});
+    const auto reply = link_.Exchange(App(), Command::GoToBoot, 0, {}, {2, {}, false});
     if (const auto* error = std::get_if<ExchangeError>(&reply); error && error->kind != ExchangeError::Kind::NoReply) {
       return ExchangeFailure("to start the boot loader", 0, *error);
     }
@@ -201,19 +197,14 @@ class Session {
     observer_.StepProgress(index_, Step::Connect, 0, 1);
     unlocked_ = false;
     bool restarting = false;
-    // Who answers: the boot loader on one of its ports, or the application. A reply to an earlier round
-    // counts as well, and every silent round waits twice as long, so a converter far away is reached too.
+    // Who answers: the boot loader on one of its ports, or the application. A reply to any earlier round
+    // counts as well, so a converter farther away than one round (up to all rounds together) is reached too.
     link_.ForgetHellos();
     const Endpoint ports[] = {{ip_, bootPort_}, {ip_, bootPortSec_}, App()};
-    std::chrono::milliseconds wait = ProbeWait();
-    const std::chrono::milliseconds longest = std::max(settings_.probeTimeout, settings_.times.maxTimeout);
     for (int round = 0; round < settings_.connectRounds && !restarting && mode_ != Mode::BootLoader; ++round) {
       if (Cancelled()) return CancelledFailure();
-      const auto answer = link_.HelloAny(ports, wait);
-      if (!answer) {
-        wait = std::min(wait * 2, longest);
-        continue;
-      }
+      const auto answer = link_.HelloAny(ports, ProbeWait());
+      if (!answer) continue;
       if (answer->first < 2) {
         BootLoaderAnswered(ports[answer->first].port, answer->second, false);
         continue;
@@ -250,7 +241,7 @@ class Session {
     link_.ForgetHellos();
     for (;;) {
       if (Cancelled()) return CancelledFailure();
-      const auto answer = link_.HelloAny(ports, ProbeWait());
+      const auto answer = link_.HelloAny(ports, RestartWait());
       if (answer && answer->first < 2 && BootLoaderAnswered(ports[answer->first].port, answer->second, true)) {
         return std::nullopt;
       }
@@ -270,6 +261,16 @@ class Session {
     }
   }
 
+  // Asks the boot loader to start the application, with one repetition: a converter that restarted answers
+  // no repetition, and the application answering is the proof anyway.
+  std::optional<Failure> SendRunApplication() {
+    const auto reply = link_.Exchange(Boot(), Command::RunApplication, 0, {}, {2, {}, false});
+    if (const auto* error = std::get_if<ExchangeError>(&reply); error && error->kind != ExchangeError::Kind::NoReply) {
+      return ExchangeFailure("to start the application", 0, *error);
+    }
+    return std::nullopt;
+  }
+
   std::optional<Failure> StartApplication() {
     if (!mode_) {
       // Not yet known: only a running boot loader needs to be left.
@@ -277,20 +278,33 @@ class Session {
     }
     if (mode_ != Mode::BootLoader) return std::nullopt;
     observer_.StepProgress(index_, Step::StartApplication, 0, 1);
-    const auto reply = link_.Exchange(Boot(), Command::RunApplication, 0, {});
-    if (const auto* error = std::get_if<ExchangeError>(&reply); error && error->kind != ExchangeError::Kind::NoReply) {
-      return ExchangeFailure("to start the application", 0, *error);
-    }
-    // Also when the acknowledgement was lost: the application answering on its port is the proof.
+    if (auto failure = SendRunApplication()) return failure;
+    const Endpoint boot = Boot();
     mode_.reset();
     unlocked_ = false;
     activeBootPort_ = 0;
     link_.ForgetHellos();
+    // The application answering is the proof. While the boot loader still answers instead, the request was
+    // lost on the way: it is sent again.
+    const Endpoint ports[] = {App(), boot};
+    constexpr int kMostRequests = 4;
+    int requests = 1;
     const auto deadline = Clock::now() + settings_.restartTimeout;
     for (;;) {
       if (Cancelled()) return CancelledFailure();
-      const auto info = Probe(App());
-      if (info && info->mode == Mode::Application) break;
+      const auto answer = link_.HelloAny(ports, RestartWait());
+      const auto info = answer ? DecodeHelloInfo(answer->second.payload) : std::nullopt;
+      if (info && answer->first == 0 && info->mode == Mode::Application) break;
+      if (info && answer->first == 1 && info->mode == Mode::BootLoader && requests < kMostRequests) {
+        ++requests;
+        activeBootPort_ = boot.port;
+        mode_ = Mode::BootLoader;
+        if (auto failure = SendRunApplication()) return failure;
+        mode_.reset();
+        activeBootPort_ = 0;
+        link_.ForgetHellos();
+        continue;
+      }
       if (Clock::now() > deadline) {
         return Failure{fmt::format("{}: the converter at {} did not start its application within {} s.", name_,
                                    FormatIp(ip_), settings_.restartTimeout.count() / 1000)};
