@@ -1,18 +1,21 @@
 // A full update over loopback: the largest firmware that fits below Bank 2 (0x51800 bytes), Bank 2 with
 // 1024 BACnet points and Bank 1, each read back, against the simulator in the same process, with a clean
-// network and with 5 % of the datagrams lost in each direction.
+// network, with 5 % and 20 % of the datagrams lost in each direction, with 30 % of them 100 ms late, and
+// with every datagram 100 ms late (a round trip of 200 ms). bench/update-field.sh times the same cases with
+// the two programs as processes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
 
-#include "sim/SimServer.h"
-#include "update_device/JobFile.h"
 #include "ethernet_update/UpdateJob.h"
 #include "ethernet_update/Updater.h"
+#include "sim/SimServer.h"
+#include "update_device/JobFile.h"
 
 namespace {
 
@@ -67,6 +70,8 @@ void BM_FullUpdate(benchmark::State& state) {
   static const Files files;
   kp::sim::Impairments impairments;
   impairments.lossPercent = static_cast<double>(state.range(0));
+  impairments.delayPercent = static_cast<double>(state.range(1));
+  impairments.delay = std::chrono::milliseconds(100);
   impairments.seed = 11;
   kp::sim::ConverterOptions options;
   options.restartTime = std::chrono::milliseconds(0);
@@ -81,6 +86,7 @@ void BM_FullUpdate(benchmark::State& state) {
   const UpdateJob job = files.Job(server.BoundPorts());
   UpdateObserver quiet;
   std::uint64_t retransmissions = 0;
+  double largestWindow = 0;
   for (auto _ : state) {
     const UpdateOutcome outcome = RunUpdate(job, quiet);
     if (!outcome.Succeeded()) {
@@ -88,6 +94,7 @@ void BM_FullUpdate(benchmark::State& state) {
       break;
     }
     retransmissions += outcome.stats.retransmissions;
+    largestWindow = std::max(largestWindow, static_cast<double>(outcome.stats.largestWindow));
   }
   stop.store(true);
   serving.join();
@@ -95,7 +102,16 @@ void BM_FullUpdate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["retransmissions"] =
       benchmark::Counter(static_cast<double>(retransmissions), benchmark::Counter::kAvgIterations);
+  state.counters["window"] = largestWindow;
 }
-BENCHMARK(BM_FullUpdate)->Arg(0)->Arg(5)->ArgName("loss_percent")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullUpdate)
+    ->Args({0, 0})
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({0, 30})
+    ->Args({0, 100})
+    ->ArgNames({"loss_percent", "late_percent"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Any datagram through the packet decoder and the simulated converter: no crash, a decoded packet encodes
-// back to the same bytes, and the converter answers only with packets that decode. The input is also sent
+// back to the same bytes, and the converter answers only with packets that decode (or, to an older
+// updater's request, with the refusal in that version's framing). The input is also sent
 // with a valid frame (magic, version, length and CRC put right), so that the converter's commands are reached.
 #include <algorithm>
 #include <cstddef>
@@ -9,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "sim/Converter.h"
 #include "ethernet_update/Protocol.h"
+#include "sim/Converter.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ void Offer(std::span<const std::uint8_t> bytes) {
   const kp::updater::Endpoint peer{{127, 0, 0, 1}, 1};
   for (const auto port : {kp::sim::PortKind::Boot, kp::sim::PortKind::Application}) {
     const auto reply = Device().Handle(port, peer, bytes, kp::sim::Clock::now());
-    if (reply && !std::holds_alternative<kp::updater::Packet>(kp::updater::DecodePacket(*reply))) std::abort();
+    if (reply && !std::holds_alternative<kp::updater::Packet>(kp::updater::DecodePacket(*reply)) &&
+        *reply != kp::updater::OldVersionRefusal(bytes)) {
+      std::abort();
+    }
   }
 }
 
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)DecodeHelloInfo(packet->payload);
     (void)DecodeCssRecord(packet->payload);
     (void)DecodeWords(packet->payload);
+    (void)DecodeRangeCheck(packet->payload);
   }
   Offer(bytes);
 

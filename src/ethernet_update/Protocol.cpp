@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 namespace kp::updater {
 namespace {
 
@@ -33,8 +35,11 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
-bool KnownCommand(std::uint8_t code) { return code >= 0x01 && code <= 0x08; }
-bool KnownStatus(std::uint8_t code) { return code <= static_cast<std::uint8_t>(Status::CrcMismatch); }
+bool KnownCommand(std::uint8_t code) { return code >= 0x01 && code <= 0x0B; }
+bool KnownStatus(std::uint8_t code) { return code <= static_cast<std::uint8_t>(Status::NoValidImage); }
+
+// The header of version 1: no `open` field.
+constexpr std::size_t kVersion1HeaderSize = 16;
 
 }  // namespace
 
@@ -82,6 +87,10 @@ const char* StatusText(Status status) {
       return "the flash was not erased";
     case Status::CrcMismatch:
       return "the image in flash does not match its CRC";
+    case Status::Busy:
+      return "another updater is updating this converter";
+    case Status::NoValidImage:
+      return "the firmware in flash does not match its status record";
   }
   return "unknown status";
 }
@@ -104,6 +113,12 @@ const char* CommandName(Command command) {
       return "WriteCss";
     case Command::RunApplication:
       return "RunApplication";
+    case Command::InvalidateCss:
+      return "InvalidateCss";
+    case Command::CheckCrc:
+      return "CheckCrc";
+    case Command::EndSession:
+      return "EndSession";
   }
   return "unknown";
 }
@@ -127,6 +142,8 @@ std::vector<std::uint8_t> EncodePacket(const Packet& packet) {
   PutU16(out, static_cast<std::uint16_t>(length));
   out.push_back(static_cast<std::uint8_t>(packet.status));
   out.push_back(0);
+  PutU16(out, packet.open);
+  PutU16(out, 0);
   out.insert(out.end(), packet.payload.begin(), packet.payload.begin() + static_cast<std::ptrdiff_t>(length));
   PutU32(out, Crc32(out));
   return out;
@@ -144,16 +161,60 @@ std::variant<Packet, DecodeError> DecodePacket(std::span<const std::uint8_t> byt
   const std::uint8_t code = bytes[3] & static_cast<std::uint8_t>(~kReplyBit);
   if (!KnownCommand(code)) return DecodeError::UnknownCommand;
   if (!KnownStatus(bytes[14])) return DecodeError::BadStatus;
-  if (bytes[15] != 0) return DecodeError::ReservedNotZero;
+  if (bytes[15] != 0 || GetU16(bytes, 18) != 0) return DecodeError::ReservedNotZero;
   Packet packet;
   packet.command = static_cast<Command>(code);
   packet.reply = (bytes[3] & kReplyBit) != 0;
   packet.sequence = GetU32(bytes, 4);
   packet.address = GetU32(bytes, 8);
   packet.status = static_cast<Status>(bytes[14]);
+  packet.open = GetU16(bytes, 16);
   const auto payload = bytes.subspan(kHeaderSize, length);
   packet.payload.assign(payload.begin(), payload.end());
   return packet;
+}
+
+std::optional<std::uint8_t> PacketVersion(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 3 || bytes[0] != kMagic0 || bytes[1] != kMagic1) return std::nullopt;
+  return bytes[2];
+}
+
+std::string OldVersionText(std::uint8_t theirs) {
+  return fmt::format("the converter speaks update protocol version {}, the updater version {}: use a newer updater",
+                     kProtocolVersion, theirs);
+}
+
+std::optional<std::vector<std::uint8_t>> OldVersionRefusal(std::span<const std::uint8_t> request) {
+  const auto version = PacketVersion(request);
+  if (!version || *version == 0 || *version >= kProtocolVersion) return std::nullopt;
+  // Version 1: a 16-byte header, the length at 12, the CRC after the payload.
+  if (request.size() < kVersion1HeaderSize + kCrcSize) return std::nullopt;
+  const std::size_t length = GetU16(request, 12);
+  if (kVersion1HeaderSize + length + kCrcSize != request.size()) return std::nullopt;
+  if (Crc32(request.first(kVersion1HeaderSize + length)) != GetU32(request, kVersion1HeaderSize + length))
+    return std::nullopt;
+  if ((request[3] & kReplyBit) != 0) return std::nullopt;
+  const std::string text = OldVersionText(*version);
+  std::vector<std::uint8_t> out(request.begin(), request.begin() + 12);
+  out[3] = static_cast<std::uint8_t>(out[3] | kReplyBit);
+  PutU16(out, static_cast<std::uint16_t>(text.size()));
+  out.push_back(static_cast<std::uint8_t>(Status::BadRequest));
+  out.push_back(0);
+  out.insert(out.end(), text.begin(), text.end());
+  PutU32(out, Crc32(out));
+  return out;
+}
+
+std::vector<std::uint8_t> EncodeRangeCheck(const RangeCheck& check) {
+  std::vector<std::uint8_t> out;
+  PutU32(out, check.length);
+  PutU32(out, check.crc);
+  return out;
+}
+
+std::optional<RangeCheck> DecodeRangeCheck(std::span<const std::uint8_t> payload) {
+  if (payload.size() != 8) return std::nullopt;
+  return RangeCheck{GetU32(payload, 0), GetU32(payload, 4)};
 }
 
 std::vector<std::uint8_t> EncodeHelloInfo(const HelloInfo& info) {

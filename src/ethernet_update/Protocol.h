@@ -1,8 +1,9 @@
 #pragma once
 
-// The update protocol between the updater and the converter: one request datagram, one reply datagram.
-// Every packet is a 16-byte header, a payload of at most 1024 bytes and a CRC-32 of everything before it;
-// every number is little-endian. docs/UPDATE-PROTOCOL.md describes the commands, the ports and the flash.
+// The update protocol between the updater and the converter: one request datagram, one reply datagram,
+// several requests in flight. Every packet is a 20-byte header, a payload of at most 1024 bytes and a CRC-32
+// of everything before it; every number is little-endian. docs/UPDATE-PROTOCOL.md describes the commands,
+// the ports and the flash.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,11 @@ namespace kp::updater {
 
 inline constexpr std::uint8_t kMagic0 = 'G';
 inline constexpr std::uint8_t kMagic1 = 'T';
-inline constexpr std::uint8_t kProtocolVersion = 1;
-inline constexpr std::size_t kHeaderSize = 16;
+// Version 2: several requests in flight (the header's `open` field), the exclusive session, the range check
+// and the invalidation of a status record. A converter answers an older updater with a refusal in the older
+// version's framing (see OldVersionRefusal).
+inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::size_t kHeaderSize = 20;
 inline constexpr std::size_t kCrcSize = 4;
 inline constexpr std::size_t kMaxPayload = 1024;
 inline constexpr std::size_t kMaxPacketSize = kHeaderSize + kMaxPayload + kCrcSize;
@@ -33,6 +37,9 @@ enum class Command : std::uint8_t {
   Read = 0x06,            // boot port: read a block of flash back
   WriteCss = 0x07,        // boot port: check an image's CRC in flash and store its status record
   RunApplication = 0x08,  // boot port: leave the boot loader and start the application
+  InvalidateCss = 0x09,   // boot port: mark a status record invalid (before its image is erased)
+  CheckCrc = 0x0A,        // boot port: compare the CRC-32 of a written range with the updater's
+  EndSession = 0x0B,      // boot port: the updater is done; others may unlock the boot loader
 };
 
 // The outcome a reply reports in its status byte.
@@ -45,7 +52,9 @@ enum class Status : std::uint8_t {
   Locked = 5,           // erase or write before a successful unlock
   WrongProtection = 6,  // the protection words do not match the converter's
   NotErased = 7,        // a write over bytes that were not erased
-  CrcMismatch = 8,      // the status record's CRC does not match the flash contents
+  CrcMismatch = 8,      // the status record's (or a range check's) CRC does not match the flash contents
+  Busy = 9,             // another updater holds the boot loader's session
+  NoValidImage = 10,    // RunApplication: the firmware does not match its status record
 };
 
 struct Packet {
@@ -54,6 +63,9 @@ struct Packet {
   std::uint32_t sequence = 0;
   std::uint32_t address = 0;
   Status status = Status::Ok;
+  // Requests: how many sequence numbers below this one the sender may still send again (its oldest
+  // unanswered request is `sequence - open`); everything older is finished. 0 in replies.
+  std::uint16_t open = 0;
   std::vector<std::uint8_t> payload;
 
   bool operator==(const Packet&) const = default;
@@ -69,7 +81,7 @@ enum class DecodeError {
   BadCrc,           // the CRC does not match: damaged in transit
   UnknownCommand,   // a command code this version does not know
   BadStatus,        // a status code this version does not know
-  ReservedNotZero,  // the reserved byte is set
+  ReservedNotZero,  // a reserved byte is set
 };
 
 const char* DecodeErrorText(DecodeError error);
@@ -79,6 +91,24 @@ const char* CommandName(Command command);
 // The packet as bytes; a payload longer than kMaxPayload is cut to it (callers never build one).
 std::vector<std::uint8_t> EncodePacket(const Packet& packet);
 std::variant<Packet, DecodeError> DecodePacket(std::span<const std::uint8_t> bytes);
+
+// The protocol version of a datagram that starts with the magic, whatever it holds otherwise.
+std::optional<std::uint8_t> PacketVersion(std::span<const std::uint8_t> bytes);
+
+// The reply a converter of this version gives to a request of an older version: the older framing (the
+// version 1 header of 16 bytes), the request's command, sequence number and address, status 2 (which every
+// version knows) and the reason as text. Nothing when the bytes are no older request.
+std::optional<std::vector<std::uint8_t>> OldVersionRefusal(std::span<const std::uint8_t> request);
+std::string OldVersionText(std::uint8_t theirs);
+
+// The payload of CheckCrc: the range's length and its CRC-32.
+struct RangeCheck {
+  std::uint32_t length = 0;
+  std::uint32_t crc = 0;
+  bool operator==(const RangeCheck&) const = default;
+};
+std::vector<std::uint8_t> EncodeRangeCheck(const RangeCheck& check);
+std::optional<RangeCheck> DecodeRangeCheck(std::span<const std::uint8_t> payload);
 
 // CRC-32 (IEEE 802.3, reflected, as zlib computes it); `crc` continues an earlier computation.
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);

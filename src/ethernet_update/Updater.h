@@ -42,6 +42,36 @@ class UpdateObserver {
   virtual void Note(const std::string& /*text*/) {}
 };
 
+// How far the whole job is, from the observer's reports: each operation weighs by its bytes (plus a fixed
+// share for connecting and restarting), its steps by the work they take (writing and reading back the most).
+// Neither an operation's share nor the job's ever goes back, whatever order the steps are reported in.
+class JobProgress {
+ public:
+  explicit JobProgress(const UpdateJob& job);
+
+  // The sizes of the images are known once each operation starts.
+  void Started(std::size_t index, std::size_t bytes);
+  void Step(std::size_t index, Step step, std::size_t done, std::size_t total);
+  void Finished(std::size_t index);
+
+  int OperationPercent(std::size_t index) const;
+  int JobPercent() const;
+
+ private:
+  struct Operation {
+    bool readBack = false;
+    bool css = false;
+    bool appAfter = false;
+    std::size_t bytes = 0;
+    bool written = false;  // the write step began: a later StartApplication is the one after
+    double done = 0;       // 0 to 1
+  };
+  void Recompute();
+
+  std::vector<Operation> operations_;
+  double job_ = 0;
+};
+
 struct UpdateSettings {
   LinkTimes times;
   std::chrono::milliseconds probeTimeout{250};  // per round of Hello while looking for the converter

@@ -40,6 +40,14 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
      "Configuration read-back is not ticked: Bank 1 and Bank 2 will be written without being read back and "
      "compared with the files. Start the update anyway?"},
     // --- updating a converter: updater state, protocol refusals
+    {Added::UpdateApplicationCameBack, "update.app_came_back",
+     "The converter came back up in its application instead of its boot loader: asking it again to restart into "
+     "its boot loader."},
+    {Added::UpdateRangeCrcMismatch, "update.range_crc",
+     "{}: the converter's CRC of 0x{:X} to 0x{:X} does not match the file: the flash holds other bytes than were "
+     "written."},
+    {Added::UpdateJobDone, "update.job_done", "done"},
+    {Added::UpdateCurrentStep, "update.current_step", "{}: {}"},
     // --- hardening: bank pairs, bounded reading, confined names
 }};
 

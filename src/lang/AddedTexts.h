@@ -33,6 +33,10 @@ enum class Added : std::uint16_t {
   UpdaterStillRunning,
   ConfigurationNotReadBack,
   // --- updating a converter: updater state, protocol refusals
+  UpdateApplicationCameBack,
+  UpdateRangeCrcMismatch,
+  UpdateJobDone,
+  UpdateCurrentStep,
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
 };

@@ -37,6 +37,10 @@ void SimServer::Serve(const std::atomic<bool>& stop, const std::function<void()>
   while (!stop.load()) {
     auto now = Clock::now();
     if (converter_.Tick(now) && applicationStarted) applicationStarted();
+    if (converter_.PoweredOff() && !powerOffReported_) {
+      powerOffReported_ = true;
+      if (powerOff_) powerOff_();
+    }
 
     // Held-back datagrams whose time has come, in time order.
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });

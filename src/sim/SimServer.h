@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "sim/Converter.h"
 #include "ethernet_update/UdpSocket.h"
+#include "sim/Converter.h"
 
 namespace kp::sim {
 
@@ -54,6 +54,8 @@ class SimServer {
   // Serves until `stop` is set (checked at least every 100 ms). `applicationStarted` runs each time the
   // converter starts its application.
   void Serve(const std::atomic<bool>& stop, const std::function<void()>& applicationStarted = {});
+  // Runs once when the converter's power fails (ConverterOptions::powerOffAfterWrites); serving goes on, silent.
+  void OnPowerOff(std::function<void()> powerOff) { powerOff_ = std::move(powerOff); }
 
  private:
   struct Pending {
@@ -76,6 +78,8 @@ class SimServer {
   std::mt19937 random_;
   std::vector<Pending> pending_;
   NetworkStats network_;
+  std::function<void()> powerOff_;
+  bool powerOffReported_ = false;
 };
 
 }  // namespace kp::sim

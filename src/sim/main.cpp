@@ -3,6 +3,9 @@
 // duplicate and delay datagrams. docs/UPDATE-PROTOCOL.md describes what it answers.
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
@@ -63,6 +66,7 @@ int Run(int argc, char* argv[]) {
   bool quiet = false;
   int restartMs = 100;
   kp::sim::Impairments impairments;
+  kp::sim::ConverterOptions options;
   int delayMs = 30;
   app.add_option("--address", address, "Address to listen on (default 127.0.0.1)");
   app.add_option("--app-port", ports.application, "Application port (default 10000; 0: any free port)");
@@ -91,6 +95,20 @@ int Run(int argc, char* argv[]) {
   app.add_flag("--start-in-boot", startInBoot, "Start in the boot loader instead of the application");
   std::string stuckBit;
   app.add_option("--stuck-bit", stuckBit, "A faulty flash byte at this address: its lowest bit stays 0");
+  std::string keepFile;
+  app.add_option("--keep", keepFile,
+                 "Keep the flash in this file: read at start when it exists, every change written at once (so a "
+                 "killed simulator loses nothing, as flash would)");
+  int powerOffAfterWrites = 0;
+  app.add_option("--power-off-after-writes", powerOffAfterWrites,
+                 "The power fails after this many Write commands: the simulator kills itself at once")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--power-glitches", options.glitchesOnBoot,
+                 "The next this many restarts into the boot loader come back up in the application")
+      ->check(CLI::Range(0, 100));
+  int sessionMs = 10000;
+  app.add_option("--session-timeout-ms", sessionMs, "An unused updater session ends after this long (10000)")
+      ->check(CLI::Range(1, 600000));
   app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
   try {
     app.parse(argc, argv);
@@ -114,7 +132,6 @@ int Run(int argc, char* argv[]) {
     std::cerr << "gt40318-sim: " << address << " is not an IPv4 address\n";
     return 2;
   }
-  kp::sim::ConverterOptions options;
   const auto parsedWords = ParseWords(words);
   if (!parsedWords) {
     std::cerr << "gt40318-sim: --protection-words takes 1 to 8 numbers separated by commas\n";
@@ -123,6 +140,8 @@ int Run(int argc, char* argv[]) {
   options.protectionWords = *parsedWords;
   options.restartTime = std::chrono::milliseconds(restartMs);
   options.startInBootLoader = startInBoot;
+  options.sessionTimeout = std::chrono::milliseconds(sessionMs);
+  if (powerOffAfterWrites > 0) options.powerOffAfterWrites = static_cast<std::uint64_t>(powerOffAfterWrites);
   if (!stuckBit.empty()) {
     const auto faulty = kp::ParseNumber(kp::Trim(stuckBit));
     if (!faulty || *faulty < 0 || static_cast<std::uint32_t>(*faulty) >= kp::updater::kFlashSize) {
@@ -146,6 +165,34 @@ int Run(int argc, char* argv[]) {
       return 2;
     }
   }
+
+  int keep = -1;
+  if (!keepFile.empty()) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) takes the mode as a variadic argument.
+    keep = ::open(keepFile.c_str(), O_RDWR | O_CREAT, 0644);
+    const auto kept = keep >= 0 ? ReadFlash(keepFile) : std::nullopt;
+    if (keep < 0 || !kept) {
+      std::cerr << "gt40318-sim: cannot use " << keepFile << '\n';
+      return 1;
+    }
+    if (!kept->empty() && !server.Device().LoadFlash(*kept)) {
+      std::cerr << "gt40318-sim: " << keepFile << " is not a flash image of " << kp::updater::kFlashSize << " bytes\n";
+      return 2;
+    }
+    const auto flash = server.Device().Flash();
+    const auto writeRange = [keep, flash](std::uint32_t begin, std::uint32_t end) {
+      // The page cache keeps what was written when the process is killed.
+      std::size_t at = begin;
+      while (at < end) {
+        const auto n = ::pwrite(keep, flash.data() + at, end - at, static_cast<off_t>(at));
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+    };
+    writeRange(0, static_cast<std::uint32_t>(flash.size()));
+    server.Device().OnFlashChanged(writeRange);
+  }
+  server.OnPowerOff([] { std::raise(SIGKILL); });
 
   struct sigaction action {};
   action.sa_handler = OnSignal;

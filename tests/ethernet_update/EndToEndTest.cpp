@@ -5,14 +5,15 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <memory>
 #include <random>
 
 #include "compiler/Compiler.h"
 #include "compiler/ProjectFixture.h"
-#include "support/CliRun.h"
 #include "ethernet_update/JobFixture.h"
 #include "ethernet_update/SimProcess.h"
+#include "support/CliRun.h"
 
 namespace kp::test {
 namespace {
@@ -55,11 +56,33 @@ class EndToEnd : public ::testing::Test {
   }
 
   // Runs Ethernet_Update without a display against `ports`.
-  CliResult RunUpdater(const std::string& ports) {
-    return RunProcess(
-        fmt::format("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB='{}' "
-                    "KP_UPDATE_PORTS='{}' '{}' 2>&1",
-                    (dir_ / "Ethernet_Update.xml").string(), ports, (BinDir() / "Ethernet_Update").string()));
+  CliResult RunUpdater(const std::string& ports) { return RunProcess(UpdaterCommand(ports) + " 2>&1"); }
+  std::string UpdaterCommand(const std::string& ports) const {
+    return fmt::format(
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB='{}' KP_UPDATE_PORTS='{}' '{}'",
+        (dir_ / "Ethernet_Update.xml").string(), ports, (BinDir() / "Ethernet_Update").string());
+  }
+
+  // A short firmware, for the runs through slow or lossy networks.
+  void UseShortFirmware() {
+    firmware_.resize(24 * 1024 + 100);
+    WriteFile(master_ / "sim40318.sim", firmware_);
+  }
+
+  // The firmware and both banks lie in `flash` byte for byte, and the firmware's status record matches.
+  void ExpectEverythingWritten(const std::string& flash) {
+    ASSERT_EQ(flash.size(), 0x80000U);
+    const std::string bank1 = ReadFile(project_ / "bin" / "bank1.bin");
+    const std::string bank2 = ReadFile(project_ / "bin" / "bank2.bin");
+    EXPECT_TRUE(At(flash, 0x8000, firmware_.size()) == firmware_);
+    EXPECT_TRUE(At(flash, 0x59800, bank2.size()) == bank2);
+    EXPECT_TRUE(At(flash, 0x68000, bank1.size()) == bank1);
+    WriteFile(dir_ / "check.bin", flash);
+    const CliResult shown =
+        RunProcess(fmt::format("'{}' --show '{}'", (BinDir() / "gt40318-sim").string(), (dir_ / "check.bin").string()));
+    EXPECT_NE(shown.out.find(fmt::format("Firmware: {} bytes at 0x8000", firmware_.size())), std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("the flash matches"), std::string::npos) << shown.out;
   }
 
   static std::string At(const std::string& flash, std::size_t address, std::size_t length) {
@@ -192,9 +215,10 @@ TEST_F(EndToEnd, AnInstalledUpdaterReadsTheJobFromTheUserFolderOrFromJob) {
   SimProcess sim(dir_.Path(), {});
   ASSERT_FALSE(sim.Ports().empty());
   const auto run = [&](const std::string& arguments) {
-    return RunProcess(fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
-                                  "XDG_DATA_HOME='{}' KP_UPDATE_PORTS='{}' '{}' {} 2>&1",
-                                  data.string(), sim.Ports(), (bin / "Ethernet_Update").string(), arguments));
+    return RunProcess(
+        fmt::format("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u KP_UPDATE_JOB QT_QPA_PLATFORM=offscreen "
+                    "XDG_DATA_HOME='{}' KP_UPDATE_PORTS='{}' '{}' {} 2>&1",
+                    data.string(), sim.Ports(), (bin / "Ethernet_Update").string(), arguments));
   };
   const CliResult fromUserFolder = run("");
   EXPECT_EQ(fromUserFolder.code, 0) << fromUserFolder.out;
@@ -207,12 +231,15 @@ TEST_F(EndToEnd, AnInstalledUpdaterReadsTheJobFromTheUserFolderOrFromJob) {
 // --help prints the usage and starts nothing; an unknown argument is refused with exit code 2.
 TEST_F(EndToEnd, TheUpdaterAnswersHelpAndRefusesUnknownArguments) {
   const std::string updater = (BinDir() / "Ethernet_Update").string();
-  const CliResult help = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB=/nonexistent "
-                                                "'{}' --help 2>&1", updater));
+  const CliResult help =
+      RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen KP_UPDATE_JOB=/nonexistent "
+                             "'{}' --help 2>&1",
+                             updater));
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("Usage: Ethernet_Update [--job=FILE]"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("FAILED"), std::string::npos) << help.out;
-  const CliResult unknown = RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen '{}' --frobnicate 2>&1", updater));
+  const CliResult unknown =
+      RunProcess(fmt::format("env -u DISPLAY QT_QPA_PLATFORM=offscreen '{}' --frobnicate 2>&1", updater));
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.out.find("unknown argument --frobnicate"), std::string::npos) << unknown.out;
 }
@@ -243,6 +270,101 @@ TEST_F(EndToEnd, ARefusedUnlockIsAFailure) {
                          "not match."),
             std::string::npos)
       << run.out;
+}
+
+// Through a bad network each request is still executed once and every block lands: a fifth of the datagrams
+// lost in each direction, some duplicated, some overtaken by later ones.
+TEST_F(EndToEnd, AFifthOfTheDatagramsLostDuplicatedAndReordered) {
+  UseShortFirmware();
+  WriteJob();
+  SimProcess sim(dir_.Path(),
+                 {"--loss", "20", "--duplicate", "10", "--delay", "20", "--delay-ms", "15", "--seed", "3"});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("3 operations written and verified."), std::string::npos) << run.out;
+  ASSERT_EQ(sim.Stop(), 0);
+  ExpectEverythingWritten(sim.Flash());
+}
+
+// A converter 200 ms away (a site reached over a VPN): every datagram arrives 100 ms late in each direction.
+TEST_F(EndToEnd, ARoundTripOf200Milliseconds) {
+  UseShortFirmware();
+  WriteJob();
+  SimProcess sim(dir_.Path(), {"--delay", "100", "--delay-ms", "100"});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 0) << run.out;
+  ASSERT_EQ(sim.Stop(), 0);
+  ExpectEverythingWritten(sim.Flash());
+}
+
+// The simulator dies in the middle of writing the firmware (its flash kept in a file, as flash keeps it).
+// Started again it stays in its boot loader, since the half-written firmware's status record is invalid, and
+// the next update succeeds.
+TEST_F(EndToEnd, ASimulatorKilledMidWriteIsUpdatedByTheNextRun) {
+  WriteJob();
+  const std::string keep = (dir_ / "kept.bin").string();
+  {
+    // A first update: a valid firmware is in flash.
+    SimProcess sim(dir_.Path(), {"--keep", keep});
+    ASSERT_FALSE(sim.Ports().empty());
+    ASSERT_EQ(RunUpdater(sim.Ports()).code, 0);
+  }
+  firmware_[1000] = static_cast<char>(firmware_[1000] ^ 0x5A);  // a new firmware
+  WriteFile(master_ / "sim40318.sim", firmware_);
+  {
+    SimProcess sim(dir_.Path(), {"--keep", keep, "--power-off-after-writes", "60"});
+    ASSERT_FALSE(sim.Ports().empty());
+    BackgroundProcess updater(UpdaterCommand(sim.Ports()), dir_ / "updater.txt");
+    ASSERT_TRUE(sim.WaitForExit(std::chrono::seconds(60)));
+  }  // the updater, still retrying, is stopped
+  {
+    SimProcess sim(dir_.Path(), {"--keep", keep});
+    ASSERT_FALSE(sim.Ports().empty());
+    const CliResult run = RunUpdater(sim.Ports());
+    EXPECT_EQ(run.code, 0) << run.out;
+    // The converter was found in its boot loader: no restart was asked for.
+    EXPECT_EQ(run.out.find("The application is restarting the converter"), std::string::npos) << run.out;
+    ASSERT_EQ(sim.Stop(), 0);
+    ExpectEverythingWritten(sim.Flash());
+    EXPECT_TRUE(ReadFile(keep) == sim.Flash());
+  }
+}
+
+// Two updaters at once: the boot loader serves the first that unlocked it; the other is refused with the
+// reason (or, when it came after the first had finished, succeeds on its own).
+TEST_F(EndToEnd, TwoUpdatersAtOnce) {
+  UseShortFirmware();
+  WriteJob();
+  SimProcess sim(dir_.Path(), {"--delay", "100", "--delay-ms", "5"});
+  ASSERT_FALSE(sim.Ports().empty());
+  BackgroundProcess first(UpdaterCommand(sim.Ports()), dir_ / "first.txt");
+  BackgroundProcess second(UpdaterCommand(sim.Ports()), dir_ / "second.txt");
+  const int codes[] = {first.Wait(), second.Wait()};
+  const std::string outputs[] = {first.Output(), second.Output()};
+  EXPECT_TRUE(codes[0] == 0 || codes[1] == 0) << outputs[0] << outputs[1];
+  for (int i = 0; i < 2; ++i) {
+    if (codes[i] == 0) continue;
+    EXPECT_EQ(codes[i], 1) << outputs[i];
+    EXPECT_NE(outputs[i].find("another updater is updating this converter"), std::string::npos) << outputs[i];
+  }
+  ASSERT_EQ(sim.Stop(), 0);
+  ExpectEverythingWritten(sim.Flash());
+}
+
+// The power dips while the converter switches to its boot loader: it comes back in its application, and
+// the updater asks again.
+TEST_F(EndToEnd, APowerGlitchDuringTheSwitchToTheBootLoader) {
+  UseShortFirmware();
+  WriteJob();
+  SimProcess sim(dir_.Path(), {"--power-glitches", "1"});
+  ASSERT_FALSE(sim.Ports().empty());
+  const CliResult run = RunUpdater(sim.Ports());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("came back up in its application"), std::string::npos) << run.out;
+  ASSERT_EQ(sim.Stop(), 0);
+  ExpectEverythingWritten(sim.Flash());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -137,6 +139,87 @@ TEST(Link, SilenceEndsAfterTheAttemptsAndCancelEndsAtOnce) {
   Link cancelled(socket, Quick(), &cancel);
   const auto none = cancelled.Exchange(peer.Address(), Command::Hello, 0, {});
   EXPECT_EQ(std::get<ExchangeError>(none).kind, ExchangeError::Kind::Cancelled);
+}
+
+std::vector<Request> Writes(std::size_t count) {
+  std::vector<Request> requests;
+  for (std::size_t i = 0; i < count; ++i) {
+    requests.push_back({Command::Write, static_cast<std::uint32_t>(0x8000 + i * 4), {static_cast<std::uint8_t>(i)}});
+  }
+  return requests;
+}
+
+// A batch keeps several requests in flight; a lost one is sent again with its own number, and only it; every
+// reply reaches the caller once, whatever order the replies come in.
+TEST(Link, ABatchKeepsSeveralInFlightAndRepeatsOnlyTheLostOnes) {
+  std::mutex mutex;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> copiesByAddress;  // the sequence number of every copy
+  std::vector<Packet> held;                                             // replies held back to reorder them
+  ScriptedPeer peer([&](UdpSocket& socket, const Datagram& from, const Packet& request, int /*copy*/) {
+    const std::lock_guard lock(mutex);
+    auto& copies = copiesByAddress[request.address];
+    copies.push_back(request.sequence);
+    if (copies.size() == 1 && (request.address / 4) % 5 == 2) return;  // the first copy of every fifth is lost
+    held.push_back(request);
+    if (held.size() == 2 || request.address / 4 >= 37) {
+      // Answered in reverse order.
+      for (auto it = held.rbegin(); it != held.rend(); ++it) socket.SendTo(from.from, Reply(*it));
+      held.clear();
+    }
+  });
+  UdpSocket socket = Client();
+  Link link(socket, Quick());
+  const auto requests = Writes(40);
+  std::vector<int> replies(requests.size(), 0);
+  const auto error = link.Batch(peer.Address(), requests, [&](std::size_t index, const Packet& reply) {
+    EXPECT_EQ(reply.address, requests[index].address);
+    ++replies[index];
+    return true;
+  });
+  ASSERT_FALSE(error) << DescribeError(*error);
+  EXPECT_EQ(replies, std::vector<int>(requests.size(), 1));
+  EXPECT_GT(link.Stats().largestWindow, 1);
+  const std::lock_guard lock(mutex);
+  for (const auto& [address, copies] : copiesByAddress) {
+    // Every copy of a request carries its one number; only the lost ones were sent again (a reply held back
+    // for reordering may also have been asked for again).
+    EXPECT_EQ(std::count(copies.begin(), copies.end(), copies.front()), static_cast<long>(copies.size())) << address;
+    if ((address / 4) % 5 == 2) {
+      EXPECT_GE(copies.size(), 2U) << address;
+    }
+  }
+  EXPECT_GE(link.Stats().retransmissions, 8U);
+  EXPECT_LE(link.Stats().retransmissions, 40U);
+}
+
+TEST(Link, ABatchEndsAtTheFirstRefusalOrWhenTheCallerStops) {
+  ScriptedPeer peer([&](UdpSocket& socket, const Datagram& from, const Packet& request, int /*copy*/) {
+    socket.SendTo(from.from, Reply(request, request.address == 0x8000 + 5 * 4 ? Status::NotErased : Status::Ok));
+  });
+  UdpSocket socket = Client();
+  Link link(socket, Quick());
+  const auto requests = Writes(20);
+  const auto refused = link.Batch(peer.Address(), requests, [](std::size_t, const Packet&) { return true; });
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind, ExchangeError::Kind::Refused);
+  EXPECT_EQ(refused->status, Status::NotErased);
+  EXPECT_EQ(refused->index, 5U);
+
+  std::size_t seen = 0;
+  const auto stopped =
+      link.Batch(peer.Address(), std::span(requests).first(5), [&](std::size_t, const Packet&) { return ++seen < 2; });
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(seen, 2U);
+}
+
+TEST(Link, ABatchToASilentPeerEndsAfterTheAttempts) {
+  ScriptedPeer peer([](UdpSocket&, const Datagram&, const Packet&, int) {});
+  UdpSocket socket = Client();
+  Link link(socket, Quick());
+  const auto requests = Writes(3);
+  const auto error = link.Batch(peer.Address(), requests, [](std::size_t, const Packet&) { return true; });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(DescribeError(*error), "no reply after 4 attempts");
 }
 
 }  // namespace

@@ -5,20 +5,24 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
-#include "sim/SimServer.h"
 #include "ethernet_update/UpdateJob.h"
+#include "sim/SimServer.h"
 
 namespace kp::test {
 
 class ServedSim {
  public:
   // `serve` false: the ports are taken but nothing answers.
-  explicit ServedSim(sim::ConverterOptions options = Quick(), bool serve = true) {
-    auto opened = sim::SimServer::Open({127, 0, 0, 1}, {0, 0, 0}, std::move(options), {});
+  // `flash`, when not empty, is the flash the converter powers up on; `network` its network's faults.
+  explicit ServedSim(sim::ConverterOptions options = Quick(), bool serve = true,
+                     std::span<const std::uint8_t> flash = {}, sim::Impairments network = {}) {
+    auto opened = sim::SimServer::Open({127, 0, 0, 1}, {0, 0, 0}, std::move(options), network);
     server_.emplace(std::move(std::get<sim::SimServer>(opened)));
+    if (!flash.empty()) server_->Device().LoadFlash(flash);
     if (serve) thread_ = std::thread([this] { server_->Serve(stop_); });
   }
   ~ServedSim() { Stop(); }

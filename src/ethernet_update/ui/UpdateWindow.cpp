@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/QtText.h"
+#include "lang/AddedTexts.h"
 
 namespace kp::updater {
 namespace {
@@ -47,7 +49,7 @@ class WindowObserver : public UpdateObserver {
 }  // namespace
 
 UpdateWindow::UpdateWindow(const UpdateJob& job, const std::string& title, const std::string& problem, QWidget* parent)
-    : QDialog(parent), job_(job) {
+    : QDialog(parent), job_(job), progress_(job) {
   setObjectName("UpdateWindow");
   setWindowTitle(Q(title.empty() ? std::string("Ethernet Update") : title));
   auto* layout = new QVBoxLayout(this);
@@ -68,6 +70,15 @@ UpdateWindow::UpdateWindow(const UpdateJob& job, const std::string& title, const
     rows.push_back(row);
   }
   layout->addLayout(grid);
+  auto* whole = new QHBoxLayout;
+  Bar_Job = new QProgressBar(this);
+  Bar_Job->setRange(0, 100);
+  Bar_Job->setValue(0);
+  L_Step = new QLabel(this);
+  L_Step->setMinimumWidth(200);
+  whole->addWidget(Bar_Job, 1);
+  whole->addWidget(L_Step);
+  layout->addLayout(whole);
   L_Note = new QLabel(this);
   L_Note->setWordWrap(true);
   layout->addWidget(L_Note);
@@ -99,18 +110,26 @@ void UpdateWindow::Start(const UpdateSettings& settings) {
 
 void UpdateWindow::ShowStarted(std::size_t index, std::size_t bytes) {
   if (index >= rows.size()) return;
+  progress_.Started(index, bytes);
   rows[index].state->setText(QString("%1 bytes").arg(bytes));
 }
 
 void UpdateWindow::ShowProgress(std::size_t index, Step step, std::size_t done, std::size_t total) {
   if (index >= rows.size()) return;
-  rows[index].bar->setValue(total == 0 ? 100 : static_cast<int>(done * 100 / total));
+  progress_.Step(index, step, done, total);
+  rows[index].bar->setValue(progress_.OperationPercent(index));
   rows[index].state->setText(StepText(step));
+  Bar_Job->setValue(progress_.JobPercent());
+  L_Step->setText(Q(AddedText(Added::UpdateCurrentStep, OperationName(job_.operations[index]), StepText(step))));
 }
 
 void UpdateWindow::ShowFinished(std::size_t index, bool ok, const QString& text) {
   if (index >= rows.size()) return;
-  if (ok) rows[index].bar->setValue(100);
+  if (ok) {
+    progress_.Finished(index);
+    rows[index].bar->setValue(100);
+    Bar_Job->setValue(progress_.JobPercent());
+  }
   rows[index].state->setText(ok ? text : QString("failed"));
   rows[index].state->setStyleSheet(ok ? "color: rgb(0, 128, 0);" : "color: rgb(255, 0, 0);");
 }
@@ -121,6 +140,12 @@ void UpdateWindow::ShowResult(int exitCode, const QString& message) {
   if (worker_.joinable()) worker_.join();
   exitCode_ = exitCode;
   finished_ = true;
+  // What happened on the way (a restart) is over; the result says the rest.
+  L_Note->clear();
+  if (exitCode == kExitSuccess) {
+    Bar_Job->setValue(100);
+    L_Step->setText(Q(std::string(AddedText(Added::UpdateJobDone))));
+  }
   L_Result->setText(message);
   L_Result->setStyleSheet(exitCode == kExitSuccess ? "color: rgb(0, 128, 0); font-weight: bold;"
                                                    : "color: rgb(255, 0, 0); font-weight: bold;");

@@ -1,6 +1,7 @@
 #pragma once
 
-// The updater's window: one row per operation with its progress, and the final result in green or red.
+// The updater's window: one bar for the whole job with the current step beside it, one row per operation
+// with its progress, and the final result in green or red. No bar ever moves back.
 // The work runs on a helper thread; its progress reaches the window through queued calls.
 
 #include <QDialog>
@@ -44,6 +45,8 @@ class UpdateWindow : public QDialog {
     QLabel* state;
   };
   std::vector<Row> rows;
+  QProgressBar* Bar_Job;
+  QLabel* L_Step;
   QLabel* L_Note;
   QLabel* L_Result;
   QPushButton* Btn_Close;
@@ -53,6 +56,7 @@ class UpdateWindow : public QDialog {
 
  private:
   UpdateJob job_;
+  JobProgress progress_;
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   int exitCode_ = kExitUpdateFailed;

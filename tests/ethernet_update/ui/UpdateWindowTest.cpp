@@ -6,12 +6,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
-#include "support/TempDir.h"
 #include "ethernet_update/ServedSim.h"
 #include "ethernet_update/ui/UpdateWindow.h"
+#include "support/TempDir.h"
 
 namespace kp::updater {
 namespace {
@@ -53,6 +54,50 @@ TEST(UpdateWindow, ShowsEveryOperationAndASuccessInGreen) {
     EXPECT_EQ(row.state->text(), "written and verified");
   }
   EXPECT_EQ(window.Btn_Close->text(), "Close");
+}
+
+// One bar for the whole job that only moves forward, the step named beside it; no operation's bar drops back
+// to 0 at a new step; the line about the restart is gone when the job is done.
+TEST(UpdateWindow, TheBarsOnlyMoveForwardAndTheRestartLineGoesAtTheEnd) {
+  test::TempDir dir;
+  test::ServedSim sim;  // in its application: the updater restarts it into its boot loader
+  UpdateWindow window(JobFor(dir, sim.Ports()), "");
+  std::vector<std::vector<int>> values(window.rows.size() + 1);
+  QObject::connect(window.Bar_Job, &QProgressBar::valueChanged, [&](int v) { values.back().push_back(v); });
+  for (std::size_t i = 0; i < window.rows.size(); ++i) {
+    QObject::connect(window.rows[i].bar, &QProgressBar::valueChanged, [&values, i](int v) { values[i].push_back(v); });
+  }
+  window.Start({});
+  for (int i = 0; i < 6000 && !window.Finished(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(window.Finished());
+  ASSERT_EQ(window.ExitCode(), 0) << window.L_Result->text().toStdString();
+  for (const auto& bar : values) {
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end())) << ::testing::PrintToString(bar);
+    EXPECT_EQ(bar.back(), 100);
+  }
+  EXPECT_GT(values.back().size(), 3U);  // the job's bar moved in steps, not at once at the end
+  // "The application is restarting the converter into its boot loader." was shown on the way.
+  EXPECT_EQ(window.L_Note->text(), "");
+  EXPECT_EQ(window.L_Step->text(), "done");
+
+  // A new step starts at 0 of its units: the bars stay where they were, the step beside the job's bar changes.
+  UpdateWindow shown(JobFor(dir, sim.Ports()), "");
+  shown.ShowStarted(0, 10240);
+  shown.ShowProgress(0, Step::Write, 10, 10);
+  EXPECT_EQ(shown.L_Step->text(), "Bank 2: writing");
+  const int row = shown.rows[0].bar->value();
+  const int job = shown.Bar_Job->value();
+  EXPECT_GT(row, 50);
+  EXPECT_GT(job, 20);
+  shown.ShowProgress(0, Step::Verify, 0, 10);
+  EXPECT_EQ(shown.L_Step->text(), "Bank 2: verifying");
+  EXPECT_EQ(shown.rows[0].bar->value(), row);
+  EXPECT_EQ(shown.Bar_Job->value(), job);
 }
 
 TEST(UpdateWindow, AnAbsentConverterIsAFailureInRed) {
