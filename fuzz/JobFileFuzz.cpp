@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = kp::fuzz::WriteInput("Ethernet_Update.xml", kp::fuzz::Bytes(data, size));
-  const auto job = kp::ReadUpdateJob(file);
+  const auto job = kp::updater::ReadUpdateJob(file);
   if (const auto* text = std::get_if<std::string>(&job)) {
     if (text->empty()) std::abort();
   }
