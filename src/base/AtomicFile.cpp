@@ -99,7 +99,13 @@ bool IsStale(const std::filesystem::path& path, TemporaryKind kind, std::chrono:
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const bool old = std::time(nullptr) - info.st_mtime > minimumAge.count();
-  if (kind == TemporaryKind::Legacy) return old;
+  if (kind == TemporaryKind::Legacy) {
+    // Only beside the file it was written for: ".bank1.bin.0123abcd.tmp" next to "bank1.bin".
+    const std::string name = path.filename().string();
+    const std::string target = name.substr(1, name.size() - 1 - 1 - kHexDigits - kTemporarySuffix.size());
+    struct stat targetInfo {};
+    return old && ::lstat((path.parent_path() / target).c_str(), &targetInfo) == 0;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     // Nobody writes it; it is still the file of that name (not replaced since it was opened).
     struct stat named {};

@@ -36,8 +36,9 @@ enum class TemporaryKind {
 TemporaryKind ClassifyTemporaryName(std::string_view fileName);
 
 // Removes this program's stale temporary files from `dir` and returns how many: those whose writer holds no
-// lock on them any more, and, where the file system has no locks (and for the unlocked names of earlier
-// versions), those older than `minimumAge`. Nothing else in the folder is touched; failures are ignored.
+// lock on them any more, and, where the file system has no locks, those older than `minimumAge`; files named
+// as earlier versions named them (which held no lock) when older than `minimumAge` and lying beside the file
+// they were written for. Nothing else in the folder is touched; failures are ignored.
 // Every atomic write calls it for its folder first.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& dir,
                                    std::chrono::seconds minimumAge = std::chrono::minutes(1));

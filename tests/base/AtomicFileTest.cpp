@@ -116,6 +116,7 @@ TEST(AtomicFile, StaleTemporariesOfThisProgramAreRemovedWhenTheFolderIsNextWritt
       {".bank2.bin.kp40318-DEADBEEF.tmp", true, true},   // the same, older
       {".bank1.bin.0123abcd.tmp", true, true},           // an earlier version's name, over a minute old
       {".bank1.bin.0123abce.tmp", false, false},         // the same, maybe still being written
+      {".notes.txt.0123abcd.tmp", true, false},          // no "notes.txt" beside it: not known to be ours
       {".bank1.bin.kp40318-1a2b3c4.tmp", true, false},   // not eight digits
       {".bank1.bin.kp40318-1a2b3c4g.tmp", true, false},  // not hexadecimal
       {"bank1.bin.kp40318-1a2b3c4d.tmp", true, false},   // not hidden
