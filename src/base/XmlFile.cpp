@@ -24,6 +24,8 @@ std::string LoadError::Message() const {
 
 namespace {
 
+constexpr std::uintmax_t kMegabyte = std::uintmax_t{1024} * 1024;
+
 // Whitespace-only element texts are kept, so a value of blanks survives a round trip.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
@@ -85,8 +87,8 @@ XmlFileRead ReadXmlFile(const std::filesystem::path& file, pugi::xml_document& d
               .error = LoadError{.file = file,
                                  .kind = LoadFault::TooLarge,
                                  .fault = "the file is too large for a configuration file (" +
-                                          std::to_string(sizeError ? 0 : size / (1024 * 1024)) + " MB; at most " +
-                                          std::to_string(kMaxConfigurationFileSize / (1024 * 1024)) + " MB are read)"}};
+                                          std::to_string(sizeError ? 0 : size / kMegabyte) + " MB; at most " +
+                                          std::to_string(kMaxConfigurationFileSize / kMegabyte) + " MB are read)"}};
     }
     std::string fault = "the file cannot be read";
     if (code == ELOOP) {
