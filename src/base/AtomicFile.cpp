@@ -163,7 +163,11 @@ std::optional<std::string> WriteFilesAtomically(std::span<const FileToWrite> fil
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::optional<std::string> error = CreateTemporary(files[i].path, temporaries[i]);
-    if (!error) error = FillTemporary(temporaries[i], files[i].bytes, durability);
+    // The files of a set are flushed before any is renamed even when they could be rebuilt: renaming over an
+    // old file otherwise makes the file system write the new one out during the rename, which stretches the
+    // moment in which one target is new and the other still old.
+    if (!error)
+      error = FillTemporary(temporaries[i], files[i].bytes, files.size() > 1 ? Durability::Synced : durability);
     if (error) {
       note(*error);
       Discard(temporaries[i], false);
@@ -176,6 +180,16 @@ std::optional<std::string> WriteFilesAtomically(std::span<const FileToWrite> fil
       note("Cannot replace " + file.path.string() + ": " + std::strerror(EISDIR));
     }
   }
+  // The old targets are held open across the renames, so that freeing them falls after the last rename and
+  // not inside the first one.
+  std::vector<int> oldTargets;
+  if (errors.empty() && files.size() > 1) {
+    for (const FileToWrite& file : files) {
+      if (const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK); fd >= 0) {
+        oldTargets.push_back(fd);
+      }
+    }
+  }
   std::size_t renamed = 0;
   if (errors.empty()) {
     for (; renamed < files.size(); ++renamed) {
@@ -186,6 +200,7 @@ std::optional<std::string> WriteFilesAtomically(std::span<const FileToWrite> fil
     }
   }
   for (std::size_t i = 0; i < temporaries.size(); ++i) Discard(temporaries[i], i < renamed);
+  for (const int fd : oldTargets) ::close(fd);
   if (errors.empty()) return std::nullopt;
   return errors;
 }

@@ -55,7 +55,8 @@ struct FileToWrite {
 };
 
 // Writes files that belong together (the two bank images): every temporary file is written completely
-// first, and only when all of them are complete are they renamed over their targets, in the given order.
+// (and flushed to the disk) first, and only when all of them are complete are they renamed over their
+// targets, in the given order.
 // When any cannot be written, none of the targets changes; the error text then names every file that
 // failed. A kill can still fall between two renames; the readers of such a set check that it belongs
 // together.
