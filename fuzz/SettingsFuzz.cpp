@@ -1,5 +1,6 @@
 // Any bytes as Tessarin.xml: reading never fails (a broken file gives the defaults), and what is written back
 // reads back as the same values.
+#include <algorithm>
 #include <cstdlib>
 
 #include "FuzzFiles.h"
@@ -13,11 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(again == read)) {
     // Values that XML cannot carry (control characters) may not survive; anything else must.
     const auto plain = [](const std::string& text) {
-      for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') return false;
-        if (c == '\r') return false;
-      }
-      return true;
+      return std::ranges::all_of(
+          text, [](char c) { return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n'; });
     };
     if (plain(read.projectName) && plain(read.lastIpAddress) && plain(read.languageName) && plain(read.edeFolder) &&
         plain(read.gaFolder)) {

@@ -88,7 +88,7 @@ TEST(AtomicFile, AFullDiskKeepsTheOldFilesAndLeavesNoTemporary) {
   const auto first = test::WriteFile(fs.Path() / "bank1.bin", "old 1");
   const auto second = test::WriteFile(fs.Path() / "bank2.bin", "old 2");
   const std::string small(2048, '1');
-  const std::string large(100 * 1024, '2');  // more than the whole file system
+  const std::string large(std::size_t{100} * 1024, '2');  // more than the whole file system
   const FileToWrite pair[] = {{first, small}, {second, large}};
   const auto error = WriteFilesAtomically(pair, Durability::Rebuildable);
   ASSERT_TRUE(error.has_value());
