@@ -4,6 +4,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/NumberRule.h"
+#include "base/XmlFile.h"
 
 namespace kp {
 namespace {
@@ -18,9 +19,10 @@ void ReadValue(const pugi::xml_node& root, const char* group, const char* name, 
 Settings ReadSettings(const std::filesystem::path& file) {
   Settings settings;
   pugi::xml_document doc;
-  // Whitespace-only values are kept as written, so blanks survive a round trip.
-  const auto result = doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!result) return settings;
+  // Read as every configuration file is: bounded in size, decoded, whitespace-only values kept as written
+  // (so blanks survive a round trip).
+  const XmlFileRead read = ReadXmlFile(file, doc);
+  if (!read.found || read.error) return settings;
   const pugi::xml_node root = doc.document_element();
 
   ReadValue(root, "lastproj", "projectname", settings.projectName);

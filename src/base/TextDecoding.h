@@ -18,6 +18,24 @@ bool IsValidUtf8(std::string_view bytes);
 // very end does not make an extra empty line. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// Calls `visit` with each line of `text` as SplitLines gives them, without holding them all at once.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      visit(text.substr(start, i - start));
+      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size()) visit(text.substr(start));
+}
+
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

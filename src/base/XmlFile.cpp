@@ -24,6 +24,8 @@ std::string LoadError::Message() const {
 
 namespace {
 
+constexpr std::uintmax_t kMegabyte = std::uintmax_t{1024} * 1024;
+
 // Whitespace-only element texts are kept, so a value of blanks survives a round trip.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
@@ -64,11 +66,36 @@ XmlFileRead ReadXmlFile(const std::filesystem::path& file, pugi::xml_document& d
   // The bytes are read straight into memory that pugixml takes over, so valid UTF-8 (the common case) is
   // parsed where it lies, without a second copy.
   const Expected<FileBytes, int> bytes =
-      ReadFileInto(file, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function());
+      ReadFileInto(file, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function(),
+                   kMaxConfigurationFileSize);
   if (!bytes) {
-    if (bytes.error() == ENOENT || bytes.error() == ENOTDIR) return {};
+    const int code = bytes.error();
+    if ((code == ENOENT || code == ENOTDIR) && IsSymbolicLink(file)) {
+      std::error_code linkError;
+      const std::filesystem::path target = std::filesystem::read_symlink(file, linkError);
+      return {.found = true,
+              .error = LoadError{.file = file,
+                                 .kind = LoadFault::MissingTarget,
+                                 .fault = "the file is missing: it is a symbolic link to " + target.string() +
+                                          ", which does not exist"}};
+    }
+    if (code == ENOENT || code == ENOTDIR) return {};
+    if (code == EFBIG) {
+      std::error_code sizeError;
+      const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+      return {.found = true,
+              .error = LoadError{.file = file,
+                                 .kind = LoadFault::TooLarge,
+                                 .fault = "the file is too large for a configuration file (" +
+                                          std::to_string(sizeError ? 0 : size / kMegabyte) + " MB; at most " +
+                                          std::to_string(kMaxConfigurationFileSize / kMegabyte) + " MB are read)"}};
+    }
     std::string fault = "the file cannot be read";
-    if (bytes.error() != ENOTSUP) fault += " (" + std::string(std::strerror(bytes.error())) + ")";
+    if (code == ELOOP) {
+      fault += " (it is a loop of symbolic links)";
+    } else if (code != ENOTSUP) {
+      fault += " (" + std::string(std::strerror(code)) + ")";
+    }
     return {.found = true, .error = LoadError{.file = file, .kind = LoadFault::Unreadable, .fault = std::move(fault)}};
   }
   const std::string_view text(bytes->data, bytes->size);
@@ -83,8 +110,9 @@ XmlFileRead ReadXmlFile(const std::filesystem::path& file, pugi::xml_document& d
   // Parsing in place changed the buffer; the position of the fault is found on a fresh copy.
   doc.reset();
   const std::optional<std::string> again = ReadWholeFile(file);
-  if (!again) return {.found = true, .error = LoadError{.file = file, .kind = LoadFault::Unreadable,
-                                                         .fault = "the file cannot be read"}};
+  if (!again)
+    return {.found = true,
+            .error = LoadError{.file = file, .kind = LoadFault::Unreadable, .fault = "the file cannot be read"}};
   return ParseXmlText(*again, file, doc);
 }
 

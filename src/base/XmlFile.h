@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,7 +26,13 @@ enum class LoadFault {
   MissingAttribute,  // a row lacks an attribute it cannot be loaded without
   WrongLayout,       // the file holds another table's layout
   BadValue,          // a value the loading needs (a count, an identifier) is not usable
+  TooLarge,          // the file is larger than any configuration file (refused before it is read)
+  MissingTarget,     // the file is a symbolic link whose target does not exist
 };
+
+// The largest configuration file that is read: far beyond any real one (a full point table is about a
+// megabyte), and small enough that parsing it (about three times its size) cannot exhaust the memory.
+inline constexpr std::uintmax_t kMaxConfigurationFileSize = std::uintmax_t{64} * 1024 * 1024;
 
 // Why a file could not be loaded: the file, the kind of fault, where (a line of the text, or a row of a
 // table) and what, in words.
@@ -61,7 +68,9 @@ struct XmlFileRead {
 
 // Reads and parses `file` into `doc`. The bytes are decoded first (byte-order mark, else UTF-8 when valid,
 // else Windows-1252), so hand-edited files in a Windows code page keep their characters. Whitespace-only
-// element texts are kept, so a value of blanks survives a round trip.
+// element texts are kept, so a value of blanks survives a round trip. A file larger than
+// kMaxConfigurationFileSize is refused unread (TooLarge); a symbolic link to a missing file is not taken
+// for a missing file (MissingTarget), and neither is a loop of links (Unreadable).
 XmlFileRead ReadXmlFile(const std::filesystem::path& file, pugi::xml_document& doc);
 
 // The same for a text already in memory; `file` only names it in errors.

@@ -13,6 +13,8 @@
 
 #include "app/Workspace.h"
 #include "cli/Cli.h"
+#include "compiler/BankInspect.h"
+#include "compiler/Compiler.h"
 #include "update_device/DeviceAddress.h"
 #include "update_device/JobFile.h"
 
@@ -97,8 +99,9 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
   command->add_flag("--no-read-back-configuration", args->noReadBackConfiguration,
                     "Do not read the configuration back");
   command->footer(
-      "Exit codes: 0 written; 1 the job file could not be written; 2 bad arguments (also an address that is "
-      "not a numeric IPv4 address).");
+      "Exit codes: 0 written; 1 the job file could not be written, or bin/bank1.bin and bin/bank2.bin do not "
+      "belong together (nothing is written then); 2 bad arguments (also an address that is not a numeric IPv4 "
+      "address).");
   registry[command] = [args](Streams& io) {
     // Without --program-dir: the folder where the configurator beside this tool keeps its data (this tool's
     // own folder in portable use, the per-user data folder when installed).
@@ -119,6 +122,20 @@ void RegisterJobCommand(CLI::App& app, Registry& registry) {
     job.ipAddress = args->ipAddress;
     job.masterDir = Workspace::ForProgramDir(programDir).masterDir;  // MASTER of the data folder
     job.projectDir = AbsoluteFolder(args->projectDir);
+    // The updater flashes both banks as they lie: a Bank 1 that counts points another Bank 2 does not hold
+    // would send the converter past its table. Once both files exist they must belong together.
+    if (job.configuration) {
+      const std::filesystem::path binDir = job.projectDir / "bin";
+      std::error_code error1;
+      std::error_code error2;
+      if (std::filesystem::exists(binDir / kBank1FileName, error1) &&
+          std::filesystem::exists(binDir / kBank2FileName, error2)) {
+        if (const auto mismatch = CheckBankFiles(binDir)) {
+          io.err << "kp40318: " << BankPairMessage(binDir, *mismatch) << '\n';
+          return kExitFailed;
+        }
+      }
+    }
     if (const auto error = WriteJobFile(job, programDir)) {
       io.err << "kp40318: " << *error << '\n';
       return kExitFailed;

@@ -9,12 +9,12 @@
 
 #include "app/Workspace.h"
 #include "bacnet/BacnetAccess.h"
+#include "cli/CheckCan.h"
 #include "cli/CheckCanopen.h"
 #include "cli/CheckDeviceNet.h"
-#include "cli/CheckNmeaJ1939.h"
-#include "cli/CheckCan.h"
 #include "cli/CheckDmx.h"
 #include "cli/CheckModbus.h"
+#include "cli/CheckNmeaJ1939.h"
 #include "cli/CheckSnmp.h"
 #include "cli/Cli.h"
 #include "cli/FileChecks.h"
@@ -89,9 +89,11 @@ struct Options {
 int RunValidate(const Options& options, Streams& io) {
   TextTable texts;
   texts.LoadDefaultTexts();
-  if (!options.languageFile.empty() && !texts.LoadLanguageFile(options.languageFile)) {
-    io.err << "kp40318: cannot read the language file " << options.languageFile << '\n';
-    return kExitUsage;
+  if (!options.languageFile.empty()) {
+    if (const auto problem = texts.ApplyLanguageFile(options.languageFile)) {
+      io.err << "kp40318: " << *problem << '\n';
+      return kExitUsage;
+    }
   }
   std::error_code code;
   if (!std::filesystem::is_directory(options.projectDir, code)) {

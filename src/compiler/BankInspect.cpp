@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 
+#include "base/AtomicFile.h"
 #include "compiler/BankImages.h"
 #include "compiler/ByteOrder.h"
+#include "compiler/Compiler.h"
+#include "lang/AddedTexts.h"
 
 namespace kp {
 namespace {
@@ -88,6 +93,72 @@ std::variant<BankInspection, std::string> InspectBank(std::span<const std::uint8
       "{} bytes is the size of neither a Bank 1 image ({} bytes) nor a Bank 2 image ({} + 48 x n bytes, n from 0 "
       "to {})",
       bytes.size(), kBank1Size, kBank2KnxPartSize, kBacnetPointCapacity);
+}
+
+std::optional<BankPairMismatch> CheckBankPair(std::span<const std::uint8_t> bank1,
+                                              std::span<const std::uint8_t> bank2) {
+  const std::optional<DeviceConfig> config = ReadBank1Image(bank1);
+  if (!config) {
+    return BankPairMismatch{BankPairFault::NotBank1,
+                            AddedText(Added::BankPairNotBank1, kBank1FileName, bank1.size(), kBank1Size)};
+  }
+  const std::optional<std::size_t> bacnetEntries = Bank2BacnetCountOfSize(bank2.size());
+  if (!bacnetEntries) {
+    return BankPairMismatch{BankPairFault::NotBank2, AddedText(Added::BankPairNotBank2, kBank2FileName, bank2.size())};
+  }
+  if (const std::uint32_t stored = StoredBank1Checksum(bank1), computed = Bank1Checksum(bank1); stored != computed) {
+    return BankPairMismatch{BankPairFault::Bank1Checksum, AddedText(Added::BankPairChecksum, stored, computed)};
+  }
+  if (config->BacnetPointCount != *bacnetEntries) {
+    return BankPairMismatch{BankPairFault::BacnetCount,
+                            AddedText(Added::BankPairBacnetCount, config->BacnetPointCount, *bacnetEntries)};
+  }
+  const std::optional<Bank2Contents> contents = ReadBank2Image(bank2);
+  std::size_t knxInUse = 0;
+  for (std::size_t i = contents->knx.size(); i > 0; --i) {
+    if (!IsZero(contents->knx[i - 1])) {
+      knxInUse = i;
+      break;
+    }
+  }
+  if (knxInUse > config->KnxPointCount) {
+    return BankPairMismatch{BankPairFault::KnxCount,
+                            AddedText(Added::BankPairKnxCount, config->KnxPointCount, knxInUse)};
+  }
+  return std::nullopt;
+}
+
+std::optional<BankPairMismatch> CheckBankFiles(const std::filesystem::path& binDir) {
+  std::string images[2];
+  const char* names[2] = {kBank1FileName, kBank2FileName};
+  for (int i = 0; i < 2; ++i) {
+    const std::filesystem::path file = binDir / names[i];
+    // Bank files are read whole; anything larger than the largest Bank 2 image is none and is not read.
+    const Expected<FileBytes, int> bytes = ReadFileInto(file, std::malloc, std::free, kBank2MaxSize);
+    if (!bytes) {
+      if (bytes.error() == ENOENT || bytes.error() == ENOTDIR) {
+        return BankPairMismatch{BankPairFault::Missing, AddedText(Added::BankPairFileMissing, names[i])};
+      }
+      if (bytes.error() == EFBIG) {
+        std::error_code error;
+        return BankPairMismatch{
+            i == 0 ? BankPairFault::NotBank1 : BankPairFault::NotBank2,
+            i == 0 ? AddedText(Added::BankPairNotBank1, names[i], std::filesystem::file_size(file, error), kBank1Size)
+                   : AddedText(Added::BankPairNotBank2, names[i], std::filesystem::file_size(file, error))};
+      }
+      return BankPairMismatch{BankPairFault::Unreadable, AddedText(Added::BankPairFileUnreadable, names[i])};
+    }
+    images[i].assign(bytes->data, bytes->size);
+    std::free(bytes->data);
+  }
+  const auto span = [](const std::string& image) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+  };
+  return CheckBankPair(span(images[0]), span(images[1]));
+}
+
+std::string BankPairMessage(const std::filesystem::path& binDir, const BankPairMismatch& mismatch) {
+  return AddedText(Added::BankPairMismatch, binDir.string(), mismatch.reason);
 }
 
 std::string FormatIpv4(const std::array<std::uint8_t, 4>& octets) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -41,6 +43,36 @@ struct BankInspection {
 // Decodes an image recognised by its size (2048 bytes: Bank 1; 10240 + 48 x n bytes: Bank 2), or returns
 // why the bytes are no image.
 std::variant<BankInspection, std::string> InspectBank(std::span<const std::uint8_t> bytes);
+
+// Why two bank images cannot be flashed together; tests compare the fault, the user reads the reason.
+enum class BankPairFault {
+  Missing,        // a bank file does not exist
+  Unreadable,     // a bank file cannot be read (or is far too large to be one)
+  NotBank1,       // the Bank 1 file does not have the size of a Bank 1 image
+  NotBank2,       // the Bank 2 file does not have the size of a Bank 2 image
+  Bank1Checksum,  // Bank 1's stored checksum is not the sum of its bytes
+  BacnetCount,    // Bank 1's BACnet point count is not the number of entries Bank 2 holds
+  KnxCount,       // Bank 2 holds KNX entries beyond the count in Bank 1
+};
+
+struct BankPairMismatch {
+  BankPairFault fault = BankPairFault::Missing;
+  std::string reason;  // what does not agree, e.g. "Bank 1 counts 40 BACnet points, but Bank 2 holds 5"
+};
+
+// Do these two images belong together, as one compile wrote them? Bank 1 must be a Bank 1 image whose
+// checksum matches its bytes, Bank 2 a Bank 2 image holding exactly the BACnet entries Bank 1 counts and no
+// KNX entry beyond the KNX points Bank 1 counts. Nothing when they agree.
+std::optional<BankPairMismatch> CheckBankPair(std::span<const std::uint8_t> bank1, std::span<const std::uint8_t> bank2);
+
+// The same for the files bank1.bin and bank2.bin in `binDir`: the check made before an update (the update
+// window, `kp40318 job`, the updater), so that a Bank 1 never goes to the converter beside a Bank 2 of
+// another compile.
+std::optional<BankPairMismatch> CheckBankFiles(const std::filesystem::path& binDir);
+
+// The message for the user about a refused pair: "The bank files in BIN do not belong together: REASON.
+// Compile the configuration again before updating."
+std::string BankPairMessage(const std::filesystem::path& binDir, const BankPairMismatch& mismatch);
 
 // "192.168.0.10".
 std::string FormatIpv4(const std::array<std::uint8_t, 4>& octets);

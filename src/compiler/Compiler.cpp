@@ -44,18 +44,14 @@ std::optional<std::string> WriteBankFiles(const CompilerState& state, const std:
   if (state.bank1Length == 0 || state.bank2Length == 0) return std::string("There are no compiled images to write.");
   std::error_code dirError;
   std::filesystem::create_directory(binDir, dirError);
-  std::string errors;
-  const auto write = [&](const char* name, std::span<const std::uint8_t> image) {
-    const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-    if (auto error = WriteFileAtomically(binDir / name, bytes, Durability::Rebuildable)) {
-      if (!errors.empty()) errors += '\n';
-      errors += *error;
-    }
+  const auto bytes = [](std::span<const std::uint8_t> image) {
+    return std::string_view(reinterpret_cast<const char*>(image.data()), image.size());
   };
-  write(kBank1FileName, Bank1Image(state));
-  write(kBank2FileName, Bank2Image(state));
-  if (errors.empty()) return std::nullopt;
-  return errors;
+  // The two images are one configuration: both are written in full before either replaces its file, and
+  // Bank 1, which counts the entries of Bank 2, is renamed last.
+  const FileToWrite pair[] = {{binDir / kBank2FileName, bytes(Bank2Image(state))},
+                              {binDir / kBank1FileName, bytes(Bank1Image(state))}};
+  return WriteFilesAtomically(pair, Durability::Rebuildable);
 }
 
 std::string LeftOutMessage(const LeftOut& leftOut) {

@@ -59,9 +59,11 @@ inline std::span<const std::uint8_t> Bank2Image(const CompilerState& state) {
   return std::span(state.bank2).first(state.bank2Length);
 }
 
-// Writes bank1.bin and bank2.bin into `binDir` (created when missing), each file replaced atomically. Both
-// files are attempted; returns the error texts of those that failed, or nothing. The images are derived from
-// the configuration and rebuilt by every compile, so they are renamed into place without a flush to disk.
+// Writes bank1.bin and bank2.bin into `binDir` (created when missing) as a pair: both images are written to
+// temporary files first, and only when both are complete are they renamed over the old files (Bank 2, then
+// Bank 1). When either cannot be written, neither file changes; returns the error texts of those that
+// failed, or nothing. The images are derived from the configuration and rebuilt by every compile, so they
+// are renamed into place without a flush to disk.
 std::optional<std::string> WriteBankFiles(const CompilerState& state, const std::filesystem::path& binDir);
 
 // A message for the user about the rows a compile left out, or "" when none were.

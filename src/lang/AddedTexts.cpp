@@ -49,6 +49,21 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
     {Added::UpdateJobDone, "update.job_done", "done"},
     {Added::UpdateCurrentStep, "update.current_step", "{}: {}"},
     // --- hardening: bank pairs, bounded reading, confined names
+    {BankPairMismatch, "bank_pair_mismatch",
+     "The bank files in {} do not belong together: {}. Compile the configuration again before updating."},
+    {BankPairFileMissing, "bank_pair_file_missing", "{} is missing"},
+    {BankPairFileUnreadable, "bank_pair_file_unreadable", "{} cannot be read"},
+    {BankPairNotBank1, "bank_pair_not_bank1", "{} is not a Bank 1 image ({} bytes instead of {})"},
+    {BankPairNotBank2, "bank_pair_not_bank2", "{} is not a Bank 2 image ({} bytes)"},
+    {BankPairChecksum, "bank_pair_checksum",
+     "the checksum stored in Bank 1 (0x{:08X}) does not match its contents (0x{:08X})"},
+    {BankPairBacnetCount, "bank_pair_bacnet_count", "Bank 1 counts {} BACnet points, but Bank 2 holds {}"},
+    {BankPairKnxCount, "bank_pair_knx_count", "Bank 1 counts {} KNX points, but Bank 2 holds {}"},
+    {LanguageFileTooLarge, "language_file_too_large",
+     "The language file {} is too large ({} bytes; a language file has at most {} bytes). The texts are shown "
+     "in English."},
+    {LanguageFileUnreadable, "language_file_unreadable",
+     "The language file {} cannot be read. The texts are shown in English."},
 }};
 
 constexpr bool InDeclarationOrder() {

@@ -38,6 +38,16 @@ enum class Added : std::uint16_t {
   UpdateJobDone,
   UpdateCurrentStep,
   // --- hardening: bank pairs, bounded reading, confined names
+  BankPairMismatch,        // "The bank files in {} do not belong together: {}. Compile ..."
+  BankPairFileMissing,     // reason: "{} is missing"
+  BankPairFileUnreadable,  // reason: "{} cannot be read"
+  BankPairNotBank1,        // reason: "{} is not a Bank 1 image ({} bytes instead of {})"
+  BankPairNotBank2,        // reason: "{} is not a Bank 2 image ({} bytes)"
+  BankPairChecksum,        // reason: Bank 1's checksum does not match its contents
+  BankPairBacnetCount,     // reason: Bank 1 counts {} BACnet points, Bank 2 holds {}
+  BankPairKnxCount,        // reason: Bank 1 counts {} KNX points, Bank 2 holds {}
+  LanguageFileTooLarge,    // a language file beyond the bound, refused unread
+  LanguageFileUnreadable,  // a language file that exists but cannot be read
   Count_
 };
 

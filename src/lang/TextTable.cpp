@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
 
 #include "base/AtomicFile.h"
 #include "base/NumberRule.h"
 #include "base/TextDecoding.h"
+#include "lang/AddedTexts.h"
 #include "lang/DefaultTexts.h"
 
 namespace kp {
@@ -65,22 +69,43 @@ void TextTable::LoadDefaultTexts() {
   for (const DefaultText& entry : DefaultTexts()) entries_[entry.index] = entry.text;
 }
 
+bool IsLanguageName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+}
+
 void TextTable::ApplyLanguageText(std::string_view utf8) {
-  for (const std::string_view line : SplitLines(utf8)) ApplyLine(line, entries_, added_);
+  // Line by line, without a list of all lines: a file of many short lines costs no more than its text.
+  ForEachLine(utf8, [this](std::string_view line) { ApplyLine(line, entries_, added_); });
 }
 
-bool TextTable::LoadLanguageFile(const std::filesystem::path& path) {
-  const auto bytes = ReadWholeFile(path);
-  if (!bytes) return false;
-  ApplyLanguageText(DecodeTextFile(*bytes));
-  return true;
+std::optional<std::string> TextTable::ApplyLanguageFile(const std::filesystem::path& path) {
+  const Expected<FileBytes, int> bytes = ReadFileInto(path, std::malloc, std::free, kMaxLanguageFileSize);
+  if (!bytes) {
+    if (bytes.error() == EFBIG) {
+      std::error_code error;
+      return AddedText(Added::LanguageFileTooLarge, path.string(), std::filesystem::file_size(path, error),
+                       kMaxLanguageFileSize);
+    }
+    return AddedText(Added::LanguageFileUnreadable, path.string());
+  }
+  const std::string text = DecodeTextFile(std::string_view(bytes->data, bytes->size));
+  std::free(bytes->data);
+  ApplyLanguageText(text);
+  return std::nullopt;
 }
 
-void TextTable::LoadLanguage(const std::filesystem::path& languageDir, std::string& languageName) {
-  LoadLanguage(std::vector<std::filesystem::path>{languageDir}, languageName);
+bool TextTable::LoadLanguageFile(const std::filesystem::path& path) { return !ApplyLanguageFile(path); }
+
+std::optional<std::string> TextTable::LoadLanguage(const std::filesystem::path& languageDir,
+                                                   std::string& languageName) {
+  return LoadLanguage(std::vector<std::filesystem::path>{languageDir}, languageName);
 }
 
-void TextTable::LoadLanguage(const std::vector<std::filesystem::path>& languageDirs, std::string& languageName) {
+std::optional<std::string> TextTable::LoadLanguage(const std::vector<std::filesystem::path>& languageDirs,
+                                                   std::string& languageName) {
   LoadDefaultTexts();
   const auto find = [&](const std::string& name) -> std::filesystem::path {
     for (const std::filesystem::path& dir : languageDirs) {
@@ -90,14 +115,18 @@ void TextTable::LoadLanguage(const std::vector<std::filesystem::path>& languageD
     }
     return {};
   };
-  if (!languageName.empty()) {
+  std::optional<std::string> problem;
+  if (IsLanguageName(languageName)) {
     if (const std::filesystem::path chosen = find(languageName); !chosen.empty()) {
-      LoadLanguageFile(chosen);
-      return;
+      problem = ApplyLanguageFile(chosen);
+      if (!problem) return std::nullopt;  // a refused file was not applied at all
     }
   }
   languageName = "English";
-  if (const std::filesystem::path english = find(languageName); !english.empty()) LoadLanguageFile(english);
+  if (const std::filesystem::path english = find(languageName); !english.empty()) {
+    if (auto englishProblem = ApplyLanguageFile(english); englishProblem && !problem) problem = englishProblem;
+  }
+  return problem;
 }
 
 const std::string& TextTable::Text(std::int32_t index) const {

@@ -20,6 +20,15 @@ TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
   }
 }
 
+// A settings file far beyond any real one is not read into memory: every default, as for a broken file.
+TEST(Settings, AnOversizedFileIsNotReadAndGivesEveryDefault) {
+  test::TempDir dir;
+  const auto file = test::WriteFile(dir / "Tessarin.xml", Doc("<lastlang><language>Deutsch</language></lastlang>"));
+  ASSERT_EQ(ReadSettings(file).languageName, "Deutsch");
+  std::filesystem::resize_file(file, std::uintmax_t{64} * 1024 * 1024 + 1);  // sparse: costs no disk
+  EXPECT_EQ(ReadSettings(file), Settings{});
+}
+
 TEST(Settings, EachValueIsReadOnItsOwn) {
   struct Case {
     const char* name;

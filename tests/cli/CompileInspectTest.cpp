@@ -69,6 +69,38 @@ TEST(CliCompile, AbandonedCompileWritesNothingAndEndsWith1) {
   EXPECT_FALSE(Exists(dir / "bin"));
 }
 
+// A configuration file that is a link leading nowhere is not taken for a missing file (which would compile
+// the defaults): compile and validate give one answer, and nothing is written.
+TEST(CliCompile, LinksThatLeadNowhereAreRefusedByCompileAndValidateAlike) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& dir);
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"dangling link",
+       [](const std::filesystem::path& dir) { std::filesystem::create_symlink(dir / "gone.xml", dir / "ParGen.xml"); },
+       "ParGen.xml: the file is missing: it is a symbolic link to "},
+      {"loop of links",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::create_symlink("KNX_SetAccess.xml", dir / "ParGen.xml");
+         std::filesystem::create_symlink("ParGen.xml", dir / "KNX_SetAccess.xml");
+       },
+       "ParGen.xml: the file cannot be read (it is a loop of symbolic links)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir.Path());
+    const CliResult compile = RunKp({"compile", dir.Path().string()});
+    EXPECT_EQ(compile.code, 1) << c.what << compile.out;
+    EXPECT_NE(compile.err.find(c.says), std::string::npos) << c.what << ": " << compile.err;
+    EXPECT_FALSE(Exists(dir / "bin" / "bank1.bin")) << c.what;
+    const CliResult validate = RunKp({"validate", dir.Path().string()});
+    EXPECT_EQ(validate.code, 2) << c.what << validate.out;
+    EXPECT_NE(validate.err.find(c.says), std::string::npos) << c.what << ": " << validate.err;
+  }
+}
+
 TEST(CliCompile, BadArgumentsEndWith2) {
   TempDir dir;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"compile"},

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "compiler/ProjectFixture.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "update_device/JobFile.h"
@@ -79,6 +80,34 @@ TEST_F(CliJob, FlagsClearTheBoxesOfTheWindow) {
     EXPECT_EQ(Written(), JobFileText(job)) << c.flags[0];
     EXPECT_NE(run.out.find(std::string("Operations: ") + c.operations + "\n"), std::string::npos) << run.out;
   }
+}
+
+// A Bank 1 of one compile beside a Bank 2 of another is refused before the job is written: the converter
+// would be flashed with a point count that does not fit its table.
+TEST_F(CliJob, BankFilesThatDoNotBelongTogetherAreRefused) {
+  TempDir other;
+  WriteSampleProject(project);  // 5 BACnet points
+  ASSERT_EQ(RunKp({"compile", project.string()}).code, 0);
+  ASSERT_EQ(RunKp({"compile", other.Path().string()}).code, 0);  // none
+  const std::string sampleBank1 = ReadFile(project / "bin" / "bank1.bin");
+  std::filesystem::copy_file(other / "bin" / "bank2.bin", project / "bin" / "bank2.bin",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  const CliResult run = Run({});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kp40318: The bank files in " + (project / "bin").string() +
+                         " do not belong together: Bank 1 counts 5 BACnet points, but Bank 2 holds 0. Compile the "
+                         "configuration again before updating.\n");
+  EXPECT_FALSE(std::filesystem::exists(program / "Ethernet_Update.xml"));
+
+  EXPECT_EQ(Run({"--no-configuration"}).code, 0) << "a job without the banks does not flash them";
+  std::filesystem::remove(program / "Ethernet_Update.xml");
+  WriteFile(project / "bin" / "bank1.bin", ReadFile(other / "bin" / "bank1.bin"));
+  const CliResult matched = Run({});
+  EXPECT_EQ(matched.code, 0) << matched.err;
+  EXPECT_EQ(Written(), JobFileText(Expected()));
+  EXPECT_NE(sampleBank1, ReadFile(project / "bin" / "bank1.bin"));
 }
 
 TEST_F(CliJob, BadArgumentsAreUsageErrorsAndWriteNothing) {

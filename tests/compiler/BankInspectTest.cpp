@@ -99,5 +99,82 @@ TEST(InspectFormats, AddressesAndFlags) {
   EXPECT_EQ(BacnetFlagNames(0x81), (std::vector<std::string>{"unknown bits 0x81"}));
 }
 
+// Two compiles: the sample project (3 KNX and 5 BACnet points) and an empty folder (no points).
+class BankPair : public CompilerFixture {
+ protected:
+  void SetUp() override {
+    WriteSampleProject(dir.Path());
+    CompileOk();
+    sample1 = Bank1();
+    sample2 = Bank2();
+    ASSERT_TRUE(CompileProject(ProjectFiles::InFolder(empty.Path()), *state).has_value());
+    empty1 = Bank1();
+    empty2 = Bank2();
+  }
+  TempDir empty;
+  Bytes sample1, sample2, empty1, empty2;
+};
+
+TEST_F(BankPair, ImagesOfOneCompileBelongTogetherAndMixedOnesAreRefusedWithTheReason) {
+  Bytes changedByte = sample1;
+  changedByte[40] ^= 1;  // the IP address changed after the checksum was taken
+  Bytes knxOnly = sample2;
+  knxOnly.resize(10240);  // the sample's KNX entries without its BACnet entries
+  struct Case {
+    const char* what;
+    Bytes bank1, bank2;
+    std::optional<BankPairFault> fault;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"one compile", sample1, sample2, std::nullopt, ""},
+      {"another compile", empty1, empty2, std::nullopt, ""},
+      {"new Bank 1 beside an old Bank 2", sample1, empty2, BankPairFault::BacnetCount,
+       "Bank 1 counts 5 BACnet points, but Bank 2 holds 0"},
+      {"old Bank 1 beside a new Bank 2", empty1, sample2, BankPairFault::BacnetCount,
+       "Bank 1 counts 0 BACnet points, but Bank 2 holds 5"},
+      {"KNX entries Bank 1 does not count", empty1, knxOnly, BankPairFault::KnxCount,
+       "Bank 1 counts 0 KNX points, but Bank 2 holds 3"},
+      {"Bank 1 changed after compiling", changedByte, sample2, BankPairFault::Bank1Checksum,
+       "the checksum stored in Bank 1 (0x"},
+      {"a short Bank 1", Bytes(sample1.begin(), sample1.end() - 1), sample2, BankPairFault::NotBank1,
+       "bank1.bin is not a Bank 1 image (2047 bytes instead of 2048)"},
+      {"Bank 2 with a stray byte", sample1,
+       [&] {
+         Bytes b = sample2;
+         b.push_back(0);
+         return b;
+       }(),
+       BankPairFault::NotBank2, "bank2.bin is not a Bank 2 image (10481 bytes)"},
+  };
+  for (const Case& c : cases) {
+    const auto mismatch = CheckBankPair(c.bank1, c.bank2);
+    ASSERT_EQ(mismatch.has_value(), c.fault.has_value()) << c.what;
+    if (!mismatch) continue;
+    EXPECT_EQ(mismatch->fault, *c.fault) << c.what;
+    EXPECT_TRUE(mismatch->reason.starts_with(c.reason)) << c.what << ": " << mismatch->reason;
+  }
+}
+
+TEST_F(BankPair, FilesAreCheckedAsTheUpdateReadsThem) {
+  const auto bin = dir / "bin";
+  EXPECT_EQ(CheckBankFiles(bin).value().fault, BankPairFault::Missing);
+  WriteFile(bin / "bank1.bin", std::string(sample1.begin(), sample1.end()));
+  WriteFile(bin / "bank2.bin", std::string(empty2.begin(), empty2.end()));
+  const auto mismatch = CheckBankFiles(bin);
+  ASSERT_TRUE(mismatch.has_value());
+  EXPECT_EQ(mismatch->fault, BankPairFault::BacnetCount);
+  EXPECT_EQ(BankPairMessage(bin, *mismatch),
+            "The bank files in " + bin.string() +
+                " do not belong together: Bank 1 counts 5 BACnet points, but Bank 2 holds 0. Compile the "
+                "configuration again before updating.");
+  // A file far larger than any bank image is not read.
+  std::filesystem::resize_file(bin / "bank2.bin", kBank2MaxSize + 1);
+  EXPECT_EQ(CheckBankFiles(bin).value().fault, BankPairFault::NotBank2);
+
+  WriteFile(bin / "bank2.bin", std::string(sample2.begin(), sample2.end()));
+  EXPECT_EQ(CheckBankFiles(bin), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kp::test

@@ -1,7 +1,12 @@
 // A whole compile: both images, the bank files, repeated compiles.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "compiler/BankImages.h"
+#include "compiler/BankInspect.h"
 #include "compiler/CompilerFixture.h"
 
 namespace kp::test {
@@ -117,6 +122,59 @@ TEST_F(Compiling, BankFilesThatCannotBeWrittenAreReported) {
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("bank1.bin"), std::string::npos) << *error;
   EXPECT_NE(error->find("bank2.bin"), std::string::npos) << *error;
+}
+
+// Files may grow to `bytes` at most while it lives: a larger write fails (EFBIG) as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = nullptr;
+};
+
+std::vector<std::string> Names(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Compiling, ABankThatCannotBeWrittenLeavesTheEarlierPairAsItWas) {
+  CompileOk();  // no points
+  ASSERT_EQ(WriteBankFiles(*state, dir / "bin"), std::nullopt);
+  const std::string oldBank1 = ReadFile(dir / "bin" / "bank1.bin");
+  const std::string oldBank2 = ReadFile(dir / "bin" / "bank2.bin");
+
+  WriteSampleProject(dir.Path());  // 5 BACnet points: a Bank 1 that counts them, a longer Bank 2
+  CompileOk();
+  {
+    const FileSizeLimit limit(4096);  // room for Bank 1 (2048 bytes), not for Bank 2 (10480)
+    const auto error = WriteBankFiles(*state, dir / "bin");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("bank2.bin"), std::string::npos) << *error;
+  }
+  EXPECT_EQ(ReadFile(dir / "bin" / "bank1.bin"), oldBank1) << "Bank 1 changed although Bank 2 could not be written";
+  EXPECT_EQ(ReadFile(dir / "bin" / "bank2.bin"), oldBank2);
+  EXPECT_EQ(Names(dir / "bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  EXPECT_EQ(CheckBankFiles(dir / "bin"), std::nullopt);
+
+  ASSERT_EQ(WriteBankFiles(*state, dir / "bin"), std::nullopt);  // room again: the new pair
+  EXPECT_EQ(ReadFile(dir / "bin" / "bank2.bin").size(), 10480U);
+  EXPECT_EQ(CheckBankFiles(dir / "bin"), std::nullopt);
 }
 
 TEST_F(Compiling, WritingCreatesTheBinFolderWhenItIsMissing) {

@@ -121,6 +121,50 @@ TEST(TextTableLanguage, ChosenFileElseEnglishFileElseDefaults) {
   EXPECT_FALSE(table.LoadLanguageFile(dir / "missing.lng"));
 }
 
+// A language name is a file name in the language folder; any name that would lead elsewhere is not followed:
+// English is used and remembered.
+TEST(TextTableLanguage, ANameThatLeavesTheLanguageFolderFallsBackToEnglish) {
+  test::TempDir dir;
+  const auto languageDir = dir / "LANGUAGE";
+  test::WriteFile(dir / "Outside.lng", "STR0 = Outside\n");
+  test::WriteFile(dir / "LANGUAGE" / "sub" / "Deutsch.lng", "STR0 = Unterordner\n");
+  test::WriteFile(dir / "LANGUAGE" / "Deutsch.lng", "STR0 = Anfang\n");
+  for (const std::string& bad :
+       {std::string("../Outside"), (dir / "Outside").string(), std::string("sub/Deutsch"), std::string("sub\\Deutsch"),
+        std::string(".."), std::string("C:Outside"), std::string("Deutsch\n")}) {
+    TextTable table;
+    std::string name = bad;
+    EXPECT_EQ(table.LoadLanguage(languageDir, name), std::nullopt) << bad;
+    EXPECT_EQ(table.Text(0), "Begin") << bad;
+    EXPECT_EQ(name, "English") << bad;
+  }
+  EXPECT_TRUE(IsLanguageName("Deutsch"));
+  EXPECT_TRUE(IsLanguageName("Portugu\xC3\xAAs (Brasil)"));
+}
+
+// A file larger than a language file can be is refused unread with a message, and English stays.
+TEST(TextTableLanguage, AnOversizedLanguageFileIsRefusedAndEnglishStays) {
+  test::TempDir dir;
+  const auto file = test::WriteFile(dir / "Deutsch.lng", "STR0 = Anfang\n");
+  std::filesystem::resize_file(file, kMaxLanguageFileSize + 1);  // followed by zero bytes, sparse
+  TextTable table;
+  std::string name = "Deutsch";
+  const auto problem = table.LoadLanguage(dir.Path(), name);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(*problem, "The language file " + file.string() +
+                          " is too large (4194305 bytes; a language file has at "
+                          "most 4194304 bytes). The texts are shown in English.");
+  EXPECT_EQ(table.Text(0), "Begin");
+  EXPECT_EQ(name, "English");
+  EXPECT_FALSE(table.LoadLanguageFile(file));
+
+  std::filesystem::resize_file(file, kMaxLanguageFileSize);  // at the bound it is read
+  name = "Deutsch";
+  EXPECT_EQ(table.LoadLanguage(dir.Path(), name), std::nullopt);
+  EXPECT_EQ(table.Text(0), "Anfang");
+  EXPECT_EQ(name, "Deutsch");
+}
+
 // An installed program looks a language up in the user's folder first, then in the shipped one.
 TEST(TextTableLanguage, TheUsersFolderComesBeforeTheShippedOne) {
   test::TempDir user;
