@@ -1,11 +1,13 @@
 #include "bacnet/Ede.h"
 
-#include <fmt/format.h>
+#include <algorithm>
+#include <cctype>
 
 #include "base/AtomicFile.h"
 #include "base/IpAddress.h"
 #include "base/NumberRule.h"
 #include "base/TextDecoding.h"
+#include "lang/AddedTexts.h"
 
 namespace kp {
 namespace {
@@ -21,6 +23,134 @@ bool IsMandatoryLine(std::string_view line) {
 }
 
 bool EqualsYesMark(std::string_view text) { return text == "Y" || text == "y"; }
+
+// Double quotes that enclose the whole field are not part of it.
+std::string_view Unquoted(std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') return field.substr(1, field.size() - 2);
+  return field;
+}
+
+bool IsSeparator(char c) { return c == ';' || c == ',' || c == '\t'; }
+
+// The column title "keyname" at the start of `line`, after an optional "#", blanks and an opening quote:
+// the position after it (and after a closing quote and blanks), or nothing.
+std::optional<std::size_t> AfterKeyname(std::string_view line) {
+  constexpr std::string_view kKeyname = "keyname";
+  std::size_t i = 0;
+  const auto skipBlanks = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  };
+  skipBlanks();
+  if (i < line.size() && line[i] == '"') ++i;
+  if (i < line.size() && line[i] == '#') ++i;
+  skipBlanks();
+  if (line.size() - i < kKeyname.size() || !EqualsIgnoreCase(line.substr(i, kKeyname.size()), kKeyname)) {
+    return std::nullopt;
+  }
+  i += kKeyname.size();
+  if (i < line.size() && line[i] == '"') ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && !IsSeparator(line[i])) return std::nullopt;  // a longer first field ("keynames")
+  return i;
+}
+
+// A column title reduced to its letters and digits in lower case: "device obj.-instance" and
+// "Device-Obj-Instance" both become "deviceobjinstance".
+std::string TitleKey(std::string_view title) {
+  std::string key;
+  for (const char c : title) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0 && u < 0x80) key += static_cast<char>(std::tolower(u));
+  }
+  return key;
+}
+
+// The known titles of the 16 fields, in the reduced form of TitleKey, spelling variants included.
+struct KnownTitle {
+  std::string_view key;
+  int field;  // 0-based
+};
+constexpr KnownTitle kKnownTitles[] = {
+    {"keyname", 0},
+    {"deviceobjinstance", 1},
+    {"deviceobjectinstance", 1},
+    {"deviceinstance", 1},
+    {"objectname", 2},
+    {"objecttype", 3},
+    {"objectinstance", 4},
+    {"description", 5},
+    {"presentvaluedefault", 6},
+    {"minpresentvalue", 7},
+    {"maxpresentvalue", 8},
+    {"settable", 9},
+    {"commandable", 9},
+    {"supportscov", 10},
+    {"supportcov", 10},
+    {"hilimit", 11},
+    {"highlimit", 11},
+    {"lowlimit", 12},
+    {"statetextreference", 13},
+    {"statetextref", 13},
+    {"unitcode", 14},
+    {"vendorspecificaddress", 15},
+};
+
+// The field a column title names, or -1.
+int FieldOfTitle(std::string_view title) {
+  const std::string key = TitleKey(title);
+  for (const KnownTitle& known : kKnownTitles) {
+    if (known.key == key) return known.field;
+  }
+  return -1;
+}
+
+// A line of nothing but blanks and separators.
+bool IsBlankRecord(std::string_view line, char separator) {
+  return std::all_of(line.begin(), line.end(),
+                     [separator](char c) { return c == separator || static_cast<unsigned char>(c) <= ' '; });
+}
+
+std::optional<TBACnet_Var> ObjectFromCleanFields(const std::array<std::string_view, kEdeColumns>& f);
+
+// Counts a data line of clean fields (no blanks or enclosing quotes around them): its object, or the reason
+// it gives none.
+void TakeLine(EdeRead& read, std::size_t lineIndex, const std::array<std::string_view, kEdeColumns>& fields) {
+  ++read.dataLines;
+  if (std::optional<TBACnet_Var> object = ObjectFromCleanFields(fields)) {
+    read.objects.push_back(std::move(*object));
+    return;
+  }
+  EdeDropped dropped;
+  dropped.line = lineIndex + 1;
+  dropped.objectType = fields[3];
+  dropped.reason = ParseNumber(dropped.objectType) ? EdeDropReason::TypeNotAccepted : EdeDropReason::TypeNotANumber;
+  read.dropped.push_back(std::move(dropped));
+  ++read.droppedLines;
+}
+
+void ReadStrict(EdeRead& read, const std::vector<std::string_view>& lines, std::size_t start) {
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    if (Trim(lines[i]).empty()) continue;
+    std::array<std::string_view, kEdeColumns> fields = SplitEdeLine(lines[i]);
+    for (std::string_view& field : fields) field = Unquoted(field);
+    TakeLine(read, i, fields);
+  }
+}
+
+void ReadByTitles(EdeRead& read, const std::vector<std::string_view>& lines, std::size_t titleLine) {
+  const char separator = read.reading.separator;
+  const std::array<int, kEdeColumns> columns = MapEdeColumns(SplitQuotedLine(lines[titleLine], separator));
+  for (std::size_t i = titleLine + 1; i < lines.size(); ++i) {
+    if (IsBlankRecord(lines[i], separator)) continue;
+    const std::vector<std::string> cells = SplitQuotedLine(lines[i], separator);
+    std::array<std::string_view, kEdeColumns> fields{};
+    for (std::size_t k = 0; k < kEdeColumns; ++k) {
+      const int column = columns[k];
+      if (column >= 0 && static_cast<std::size_t>(column) < cells.size()) fields[k] = cells[column];
+    }
+    TakeLine(read, i, fields);
+  }
+}
 
 }  // namespace
 
@@ -89,8 +219,17 @@ std::array<std::string_view, kEdeColumns> SplitEdeLine(std::string_view line) {
   return fields;
 }
 
-std::optional<TBACnet_Var> EdeObjectFromLine(std::string_view line) {
-  const std::array<std::string_view, kEdeColumns> f = SplitEdeLine(line);
+std::optional<TBACnet_Var> EdeObjectFromLine(std::string_view line) { return EdeObjectFromFields(SplitEdeLine(line)); }
+
+std::optional<TBACnet_Var> EdeObjectFromFields(const std::array<std::string_view, kEdeColumns>& fields) {
+  std::array<std::string_view, kEdeColumns> f{};
+  for (std::size_t k = 0; k < kEdeColumns; ++k) f[k] = Unquoted(Trim(fields[k]));
+  return ObjectFromCleanFields(f);
+}
+
+namespace {
+
+std::optional<TBACnet_Var> ObjectFromCleanFields(const std::array<std::string_view, kEdeColumns>& f) {
   const std::int32_t objectType = NumberOr(f[3], -1);
   if (!IsImportableObjectType(objectType)) return std::nullopt;
   TBACnet_Var v;
@@ -116,6 +255,72 @@ std::optional<TBACnet_Var> EdeObjectFromLine(std::string_view line) {
   return v;
 }
 
+}  // namespace
+
+std::optional<std::size_t> FindEdeTitleLine(const std::vector<std::string_view>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (AfterKeyname(lines[i])) return i;
+  }
+  return std::nullopt;
+}
+
+char DetectEdeSeparator(std::string_view titleLine) {
+  const std::optional<std::size_t> after = AfterKeyname(titleLine);
+  if (after && *after < titleLine.size()) return titleLine[*after];
+  return ';';
+}
+
+std::vector<std::string> SplitQuotedLine(std::string_view line, char separator) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (true) {
+    std::size_t start = i;
+    while (start < line.size() && (line[start] == ' ' || (line[start] == '\t' && separator != '\t'))) ++start;
+    std::string field;
+    if (start < line.size() && line[start] == '"') {
+      std::size_t j = start + 1;
+      while (j < line.size()) {
+        if (line[j] == '"') {
+          if (j + 1 < line.size() && line[j + 1] == '"') {
+            field += '"';
+            j += 2;
+            continue;
+          }
+          ++j;  // the closing quote
+          break;
+        }
+        field += line[j++];
+      }
+      // Text after the closing quote up to the separator belongs to the field (blanks dropped).
+      const std::size_t end = std::min(line.find(separator, j), line.size());
+      field += Trim(line.substr(j, end - j));
+      i = end;
+    } else {
+      const std::size_t end = std::min(line.find(separator, start), line.size());
+      field = Trim(line.substr(start, end - start));
+      i = end;
+    }
+    fields.push_back(std::move(field));
+    if (i >= line.size()) break;
+    ++i;  // past the separator
+  }
+  return fields;
+}
+
+std::array<int, kEdeColumns> MapEdeColumns(const std::vector<std::string>& titles) {
+  std::array<int, kEdeColumns> columns{};
+  columns.fill(-1);
+  std::vector<int> named(titles.size(), -1);
+  for (std::size_t c = 0; c < titles.size(); ++c) {
+    named[c] = FieldOfTitle(titles[c]);
+    if (named[c] >= 0 && columns[named[c]] < 0) columns[named[c]] = static_cast<int>(c);
+  }
+  for (std::size_t k = 0; k < kEdeColumns; ++k) {
+    if (columns[k] < 0 && k < titles.size() && named[k] < 0) columns[k] = static_cast<int>(k);
+  }
+  return columns;
+}
+
 EdeRead ParseEde(std::string_view bytes) {
   EdeRead read;
   const std::string text = DecodeTextFile(bytes);
@@ -124,19 +329,15 @@ EdeRead ParseEde(std::string_view bytes) {
     read.status = EdeStatus::TooFewLines;
     return read;
   }
-  const std::optional<std::size_t> start = FindEdeDataStart(lines);
-  if (!start) {
+  if (const std::optional<std::size_t> start = FindEdeDataStart(lines)) {
+    read.reading = {EdeReading::Kind::Strict, ';', *start - 1, *start + 1};
+    ReadStrict(read, lines, *start);
+  } else if (const std::optional<std::size_t> titles = FindEdeTitleLine(lines)) {
+    read.reading = {EdeReading::Kind::ColumnTitles, DetectEdeSeparator(lines[*titles]), *titles + 1, *titles + 2};
+    ReadByTitles(read, lines, *titles);
+  } else {
     read.status = EdeStatus::NoMandatoryLine;
     return read;
-  }
-  for (std::size_t i = *start; i < lines.size(); ++i) {
-    if (Trim(lines[i]).empty()) continue;
-    ++read.dataLines;
-    if (std::optional<TBACnet_Var> object = EdeObjectFromLine(lines[i])) {
-      read.objects.push_back(std::move(*object));
-    } else {
-      ++read.droppedLines;
-    }
   }
   if (read.dataLines == 0) {
     read.status = EdeStatus::NoDataLines;
@@ -162,23 +363,38 @@ std::string EdeStatusMessage(const EdeRead& read, const std::filesystem::path& f
     case EdeStatus::Objects:
       return {};
     case EdeStatus::Unreadable:
-      return fmt::format("{}: the file cannot be read; no objects were imported", name);
+      return AddedText(Added::EdeFileUnreadable, name);
     case EdeStatus::TooFewLines:
-      return fmt::format("{}: not an EDE file (fewer than 7 lines); no objects were imported", name);
+      return AddedText(Added::EdeFileTooShort, name);
     case EdeStatus::NoMandatoryLine:
-      return fmt::format(
-          "{}: not an EDE file (no line \"# mandatory\" before the column titles); no objects were "
-          "imported",
-          name);
+      return AddedText(Added::EdeFileNoTitles, name);
     case EdeStatus::NoDataLines:
-      return fmt::format("{}: the EDE file lists no objects", name);
+      return AddedText(Added::EdeFileNoObjects, name);
     case EdeStatus::NoKnownObjects:
-      return fmt::format(
-          "{}: none of the {} objects of the EDE file has an object type that the BACnet table "
-          "accepts; no objects were imported",
-          name, read.dataLines);
+      return AddedText(Added::EdeFileNoKnownObjects, name, read.dataLines);
   }
   return {};
+}
+
+std::string EdeReadingText(const EdeReading& reading) {
+  switch (reading.kind) {
+    case EdeReading::Kind::None:
+      return std::string(AddedText(Added::EdeReadingNone));
+    case EdeReading::Kind::Strict:
+      return AddedText(Added::EdeReadingStrict, reading.line, reading.dataStart);
+    case EdeReading::Kind::ColumnTitles: {
+      const Added separator = reading.separator == ','    ? Added::EdeCommaSeparated
+                              : reading.separator == '\t' ? Added::EdeTabSeparated
+                                                          : Added::EdeSemicolonSeparated;
+      return AddedText(Added::EdeReadingTitles, AddedText(separator), reading.line);
+    }
+  }
+  return {};
+}
+
+std::string EdeDropReasonText(const EdeDropped& dropped) {
+  if (dropped.reason == EdeDropReason::TypeNotANumber) return AddedText(Added::EdeTypeNotANumber, dropped.objectType);
+  return AddedText(Added::EdeTypeNotAccepted, dropped.objectType);
 }
 
 std::optional<TextId> CheckEdeDeviceAddress(std::string_view address, std::int32_t bacnetType) {
