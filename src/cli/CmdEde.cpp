@@ -43,7 +43,8 @@ Json ToJson(const EdeRead& read) {
 void PrintText(const EdeRead& read, const std::string& file, std::ostream& out) {
   out << file << ": " << EdeReadingText(read.reading) << '\n';
   if (!read.Ok()) out << EdeStatusMessage(read, file) << '\n';
-  out << read.objects.size() << " objects kept, " << read.dropped.size() << " lines dropped\n";
+  out << read.objects.size() << (read.objects.size() == 1 ? " object" : " objects") << " kept, " << read.dropped.size()
+      << (read.dropped.size() == 1 ? " line" : " lines") << " dropped\n";
   if (!read.objects.empty()) {
     out << fmt::format("{:>10} {:>4} {:>10} {:<11} {}\n", "device", "type", "instance", "commandable",
                        "name - description");

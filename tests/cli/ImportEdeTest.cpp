@@ -212,7 +212,7 @@ TEST(CliEde, ReportsTheReadingTheObjectsAndTheDroppedLines) {
 
   const CliResult text = RunKp({"ede", p.ede.string()});
   ASSERT_EQ(text.code, 0);
-  EXPECT_NE(text.out.find("3 objects kept, 1 lines dropped\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("3 objects kept, 1 line dropped\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Valve - Heating"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("dropped line 10: object type 8"), std::string::npos) << text.out;
 
