@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "base/AtomicFile.h"
 #include "base/IpAddress.h"
@@ -110,14 +111,24 @@ bool IsBlankRecord(std::string_view line, char separator) {
                      [separator](char c) { return c == separator || static_cast<unsigned char>(c) <= ' '; });
 }
 
-std::optional<TBACnet_Var> ObjectFromCleanFields(const std::array<std::string_view, kEdeColumns>& f);
+bool FillFromCleanFields(const std::array<std::string_view, kEdeColumns>& f, TBACnet_Var& v);
+
+// Where the kept objects go: `object` is filled anew for each kept line (its texts keep their memory), and
+// `take` gets it.
+struct Sink {
+  TBACnet_Var object;
+  const std::function<void(const TBACnet_Var&)>& take;
+  std::size_t kept = 0;
+};
 
 // Counts a data line of clean fields (no blanks or enclosing quotes around them): its object, or the reason
 // it gives none.
-void TakeLine(EdeRead& read, std::size_t lineIndex, const std::array<std::string_view, kEdeColumns>& fields) {
+void TakeLine(EdeRead& read, Sink& sink, std::size_t lineIndex,
+              const std::array<std::string_view, kEdeColumns>& fields) {
   ++read.dataLines;
-  if (std::optional<TBACnet_Var> object = ObjectFromCleanFields(fields)) {
-    read.objects.push_back(std::move(*object));
+  if (FillFromCleanFields(fields, sink.object)) {
+    ++sink.kept;
+    sink.take(sink.object);
     return;
   }
   EdeDropped dropped;
@@ -128,16 +139,16 @@ void TakeLine(EdeRead& read, std::size_t lineIndex, const std::array<std::string
   ++read.droppedLines;
 }
 
-void ReadStrict(EdeRead& read, const std::vector<std::string_view>& lines, std::size_t start) {
+void ReadStrict(EdeRead& read, Sink& sink, const std::vector<std::string_view>& lines, std::size_t start) {
   for (std::size_t i = start; i < lines.size(); ++i) {
     if (Trim(lines[i]).empty()) continue;
     std::array<std::string_view, kEdeColumns> fields = SplitEdeLine(lines[i]);
     for (std::string_view& field : fields) field = Unquoted(field);
-    TakeLine(read, i, fields);
+    TakeLine(read, sink, i, fields);
   }
 }
 
-void ReadByTitles(EdeRead& read, const std::vector<std::string_view>& lines, std::size_t titleLine) {
+void ReadByTitles(EdeRead& read, Sink& sink, const std::vector<std::string_view>& lines, std::size_t titleLine) {
   const char separator = read.reading.separator;
   const std::array<int, kEdeColumns> columns = MapEdeColumns(SplitQuotedLine(lines[titleLine], separator));
   for (std::size_t i = titleLine + 1; i < lines.size(); ++i) {
@@ -148,7 +159,7 @@ void ReadByTitles(EdeRead& read, const std::vector<std::string_view>& lines, std
       const int column = columns[k];
       if (column >= 0 && static_cast<std::size_t>(column) < cells.size()) fields[k] = cells[column];
     }
-    TakeLine(read, i, fields);
+    TakeLine(read, sink, i, fields);
   }
 }
 
@@ -224,15 +235,16 @@ std::optional<TBACnet_Var> EdeObjectFromLine(std::string_view line) { return Ede
 std::optional<TBACnet_Var> EdeObjectFromFields(const std::array<std::string_view, kEdeColumns>& fields) {
   std::array<std::string_view, kEdeColumns> f{};
   for (std::size_t k = 0; k < kEdeColumns; ++k) f[k] = Unquoted(Trim(fields[k]));
-  return ObjectFromCleanFields(f);
+  TBACnet_Var v;
+  if (!FillFromCleanFields(f, v)) return std::nullopt;
+  return v;
 }
 
 namespace {
 
-std::optional<TBACnet_Var> ObjectFromCleanFields(const std::array<std::string_view, kEdeColumns>& f) {
+bool FillFromCleanFields(const std::array<std::string_view, kEdeColumns>& f, TBACnet_Var& v) {
   const std::int32_t objectType = NumberOr(f[3], -1);
-  if (!IsImportableObjectType(objectType)) return std::nullopt;
-  TBACnet_Var v;
+  if (!IsImportableObjectType(objectType)) return false;
   v.keyname = f[0];
   v.device_obj_instance = NumberOr(f[1], -1);
   v.object_name = f[2];
@@ -252,7 +264,7 @@ std::optional<TBACnet_Var> ObjectFromCleanFields(const std::array<std::string_vi
   v.import = true;
   v.read = true;
   v.write = v.commandable;
-  return v;
+  return true;
 }
 
 }  // namespace
@@ -321,8 +333,9 @@ std::array<int, kEdeColumns> MapEdeColumns(const std::vector<std::string>& title
   return columns;
 }
 
-EdeRead ParseEde(std::string_view bytes) {
+EdeRead ParseEdeEach(std::string_view bytes, const std::function<void(const TBACnet_Var&)>& take) {
   EdeRead read;
+  Sink sink{{}, take};
   const std::string text = DecodeTextFile(bytes);
   const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.size() <= kMarksLine) {
@@ -331,19 +344,26 @@ EdeRead ParseEde(std::string_view bytes) {
   }
   if (const std::optional<std::size_t> start = FindEdeDataStart(lines)) {
     read.reading = {EdeReading::Kind::Strict, ';', *start - 1, *start + 1};
-    ReadStrict(read, lines, *start);
+    ReadStrict(read, sink, lines, *start);
   } else if (const std::optional<std::size_t> titles = FindEdeTitleLine(lines)) {
     read.reading = {EdeReading::Kind::ColumnTitles, DetectEdeSeparator(lines[*titles]), *titles + 1, *titles + 2};
-    ReadByTitles(read, lines, *titles);
+    ReadByTitles(read, sink, lines, *titles);
   } else {
     read.status = EdeStatus::NoMandatoryLine;
     return read;
   }
   if (read.dataLines == 0) {
     read.status = EdeStatus::NoDataLines;
-  } else if (read.objects.empty()) {
+  } else if (sink.kept == 0) {
     read.status = EdeStatus::NoKnownObjects;
   }
+  return read;
+}
+
+EdeRead ParseEde(std::string_view bytes) {
+  std::vector<TBACnet_Var> objects;
+  EdeRead read = ParseEdeEach(bytes, [&objects](const TBACnet_Var& v) { objects.push_back(v); });
+  read.objects = std::move(objects);
   return read;
 }
 
@@ -355,6 +375,16 @@ EdeRead ReadEdeFile(const std::filesystem::path& file) {
     return read;
   }
   return ParseEde(*bytes);
+}
+
+EdeRead ReadEdeFileEach(const std::filesystem::path& file, const std::function<void(const TBACnet_Var&)>& take) {
+  const std::optional<std::string> bytes = ReadWholeFile(file);
+  if (!bytes) {
+    EdeRead read;
+    read.status = EdeStatus::Unreadable;
+    return read;
+  }
+  return ParseEdeEach(*bytes, take);
 }
 
 std::string EdeStatusMessage(const EdeRead& read, const std::filesystem::path& file) {

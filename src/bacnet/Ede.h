@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,6 +111,12 @@ struct EdeRead {
 EdeRead ParseEde(std::string_view bytes);
 // Reads an EDE file from disk (Unreadable when it cannot be read).
 EdeRead ReadEdeFile(const std::filesystem::path& file);
+
+// The same, handing each kept object to `take` in file order instead of keeping it, for readers of large
+// files that keep few of them: the object handed over is reused for the next line, so `take` copies what it
+// keeps. The result holds no objects; its status, counts and dropped lines are those of ParseEde.
+EdeRead ParseEdeEach(std::string_view bytes, const std::function<void(const TBACnet_Var&)>& take);
+EdeRead ReadEdeFileEach(const std::filesystem::path& file, const std::function<void(const TBACnet_Var&)>& take);
 
 // The message for a read that gave no objects (naming the file); empty for EdeStatus::Objects.
 std::string EdeStatusMessage(const EdeRead& read, const std::filesystem::path& file);

@@ -47,13 +47,6 @@ int RunImportEde(const ImportEdeArguments& args, Streams& io) {
     io.err << "kp40318: the configuration folder " << args.projectDir << " does not exist\n";
     return kExitUsage;
   }
-  EdeRead read = ReadEdeFile(args.edeFile);
-  if (read.status == EdeStatus::Unreadable) {
-    io.err << "kp40318: " << EdeStatusMessage(read, args.edeFile) << '\n';
-    return kExitUsage;
-  }
-  io.out << args.edeFile << ": " << EdeReadingText(read.reading) << '\n';
-
   TextTable texts;
   texts.LoadDefaultTexts();
   Workspace project;
@@ -63,10 +56,6 @@ int RunImportEde(const ImportEdeArguments& args, Streams& io) {
   const std::optional<int> type = ReadBacnetType(project.ParGenPath());
   if (!type) io.err << "kp40318: ParGen.xml: " << texts.Text(657) << '\n';
   const int bacnetType = type.value_or(kBacnetIp);
-  if (const std::optional<TextId> error = CheckEdeDeviceAddress(args.address, bacnetType)) {
-    io.out << texts.Text(error->index) << '\n';
-    return kExitFailed;
-  }
 
   BacnetAccessTable tables(bacnetType);
   TableDocument document(BacnetAccessBinding(), {&tables.read, &tables.write});
@@ -79,23 +68,49 @@ int RunImportEde(const ImportEdeArguments& args, Streams& io) {
     io.err << "kp40318: " << kFile << ": " << *notice << '\n';
   }
 
-  // The import window's initial marks, narrowed by the options.
+  // The import window's initial marks, narrowed by the options. A file may list far more objects than the
+  // tables have rows: only those that can still find a row are kept, the others are counted.
+  const std::size_t readRoom = tables.read.RowCount() - EdeFreeRow(tables.read);
+  const std::size_t writeRoom = tables.write.RowCount() - EdeFreeRow(tables.write);
+  std::size_t readWanted = 0;
+  std::size_t writeWanted = 0;
   std::size_t otherDevices = 0;
-  for (TBACnet_Var& v : read.objects) {
-    if (args.readOnly) v.write = false;
-    if (args.writeOnly) v.read = false;
-    if (args.device && v.device_obj_instance != *args.device) {
-      v.import = false;
+  std::vector<TBACnet_Var> kept;
+  const EdeRead read = ReadEdeFileEach(args.edeFile, [&](const TBACnet_Var& object) {
+    if (args.device && object.device_obj_instance != *args.device) {
       ++otherDevices;
+      return;
     }
+    const bool toRead = object.read && !args.writeOnly;
+    const bool toWrite = object.write && !args.readOnly;
+    const bool fits = (toRead && readWanted < readRoom) || (toWrite && writeWanted < writeRoom);
+    readWanted += toRead ? 1 : 0;
+    writeWanted += toWrite ? 1 : 0;
+    if (!fits) return;
+    TBACnet_Var& v = kept.emplace_back(object);
+    v.read = toRead;
+    v.write = toWrite;
+  });
+  if (read.status == EdeStatus::Unreadable) {
+    io.err << "kp40318: " << EdeStatusMessage(read, args.edeFile) << '\n';
+    return kExitUsage;
   }
-  const EdePlacement placement = PlaceEdeObjects(read.objects, args.address, tables);
+  io.out << args.edeFile << ": " << EdeReadingText(read.reading) << '\n';
+  if (const std::optional<TextId> error = CheckEdeDeviceAddress(args.address, bacnetType)) {
+    io.out << texts.Text(error->index) << '\n';
+    return kExitFailed;
+  }
+
+  EdePlacement placement = PlaceEdeObjects(kept, args.address, tables);
+  placement.read.leftOut = readWanted - placement.read.placed;
+  placement.write.leftOut = writeWanted - placement.write.placed;
 
   PrintTable(io.out, "read", placement.read);
   PrintTable(io.out, "write", placement.write);
   if (!read.Ok()) io.out << "left out: " << EdeStatusMessage(read, args.edeFile) << '\n';
-  for (const EdeDropped& d : read.dropped)
+  for (const EdeDropped& d : read.dropped) {
     io.out << "left out: line " << d.line << ": " << EdeDropReasonText(d) << '\n';
+  }
   if (otherDevices > 0) {
     io.out << "left out: " << otherDevices << (otherDevices == 1 ? " object" : " objects") << " of other devices than "
            << *args.device << '\n';

@@ -522,6 +522,26 @@ TEST(EdeSecondReading, TheStrictReadingDecidesWhenItFindsData) {
             "not read: neither a line \"# mandatory\" nor a column-title line \"keyname\"");
 }
 
+// Handing the objects over one by one gives the same objects, counts and status as keeping them all.
+TEST(EdeParse, ObjectsOneByOne) {
+  const std::string texts[] = {
+      kHeader + Line("A", "0", "1") + Line("Dev", "8", "2") + Line("B", "1", "3", "Y") + Line("C", "3", "4"),
+      TitledFile(kCommaTitles, "k,1,Long name of a point,0,1,A description longer than short strings\nk,1,x,5,2,\n"),
+      kHeader + Line("Dev", "8", "2"),
+  };
+  for (const std::string& text : texts) {
+    const EdeRead all = ParseEde(text);
+    std::vector<TBACnet_Var> taken;
+    const EdeRead each = ParseEdeEach(text, [&](const TBACnet_Var& v) { taken.push_back(v); });
+    EXPECT_EQ(taken, all.objects);
+    EXPECT_TRUE(each.objects.empty());
+    EXPECT_EQ(each.status, all.status);
+    EXPECT_EQ(each.dropped, all.dropped);
+    EXPECT_EQ(each.dataLines, all.dataLines);
+    EXPECT_EQ(each.reading, all.reading);
+  }
+}
+
 // The real-world sample files beside the project give the objects a user expects: the strict ones as
 // before, the exports without marks (comma-separated, or Windows-1252 with "# keyname" and no marks) by their
 // column titles, and the file of devices, schedules and trend logs its message.
