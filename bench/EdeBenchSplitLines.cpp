@@ -2,7 +2,6 @@
 // that are not blank, and exits; the floor that bench/import-ede.sh sets `kp40318 import-ede` beside.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +11,15 @@ int main(int argc, char** argv) {
     std::fputs("usage: bench_ede_split_lines EDE_FILE\n", stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
   if (!in) {
     std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
     return 2;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The whole file in one read.
+  std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "base/AtomicFile.h"
 #include "base/IpAddress.h"
@@ -111,6 +114,37 @@ bool IsBlankRecord(std::string_view line, char separator) {
                      [separator](char c) { return c == separator || static_cast<unsigned char>(c) <= ' '; });
 }
 
+// The lines of the text, ended by CR LF, LF or CR, as SplitLines gives them, found with memchr: a line of an
+// EDE file is some hundred bytes long, and looking at each byte would cost more than all the rest of reading.
+std::vector<std::string_view> EdeLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* start = begin;
+  const char* lf = nullptr;  // the next LF at or after `start`, or nullptr when there is none
+  bool lfKnown = false;      // whether `lf` was looked up for the current `start`
+  while (start < end) {
+    if (!lfKnown || (lf != nullptr && lf < start)) {
+      lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+      lfKnown = true;  // once none is found, none will be (a file of CR line ends is not searched again)
+    }
+    const char* stop = lf != nullptr ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+    if (cr != nullptr) {
+      lines.emplace_back(start, static_cast<std::size_t>(cr - start));
+      start = cr + 1;
+      if (start < end && *start == '\n') ++start;
+    } else if (lf != nullptr) {
+      lines.emplace_back(start, static_cast<std::size_t>(lf - start));
+      start = lf + 1;
+    } else {
+      lines.emplace_back(start, static_cast<std::size_t>(end - start));
+      start = end;
+    }
+  }
+  return lines;
+}
+
 bool FillFromCleanFields(const std::array<std::string_view, kEdeColumns>& f, TBACnet_Var& v);
 
 // Where the kept objects go: `object` is filled anew for each kept line (its texts keep their memory), and
@@ -217,14 +251,17 @@ std::optional<std::size_t> FindEdeDataStart(const std::vector<std::string_view>&
 
 std::array<std::string_view, kEdeColumns> SplitEdeLine(std::string_view line) {
   std::array<std::string_view, kEdeColumns> fields{};
-  std::size_t from = 0;
+  // One pass over the bytes: a file of 100,000 objects has 1.5 million of these fields.
+  const char* from = line.data();
+  const char* const end = from + line.size();
   for (std::size_t k = 0; k + 1 < kEdeColumns; ++k) {
-    const std::size_t semicolon = line.find(';', from);
-    if (semicolon == std::string_view::npos) break;  // this field and the later ones up to 15 stay empty
-    fields[k] = Trim(line.substr(from, semicolon - from));
+    const char* semicolon = from;
+    while (semicolon != end && *semicolon != ';') ++semicolon;
+    if (semicolon == end) break;  // this field and the later ones up to 15 stay empty
+    fields[k] = Trim(std::string_view(from, static_cast<std::size_t>(semicolon - from)));
     from = semicolon + 1;
   }
-  std::string_view last = Trim(line.substr(from));
+  std::string_view last = Trim(std::string_view(from, static_cast<std::size_t>(end - from)));
   if (last.ends_with(';')) last = Trim(last.substr(0, last.size() - 1));
   fields[kEdeColumns - 1] = last;
   return fields;
@@ -336,8 +373,16 @@ std::array<int, kEdeColumns> MapEdeColumns(const std::vector<std::string>& title
 EdeRead ParseEdeEach(std::string_view bytes, const std::function<void(const TBACnet_Var&)>& take) {
   EdeRead read;
   Sink sink{{}, take};
-  const std::string text = DecodeTextFile(bytes);
-  const std::vector<std::string_view> lines = SplitLines(text);
+  // Bytes that are UTF-8 already, without a mark, are read where they are: an EDE file may run to 100,000
+  // lines, and a copy of it costs as much as finding its lines.
+  std::string decoded;
+  std::string_view text = bytes;
+  if (bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+      !IsValidUtf8(bytes)) {
+    decoded = DecodeTextFile(bytes);
+    text = decoded;
+  }
+  const std::vector<std::string_view> lines = EdeLines(text);
   if (lines.size() <= kMarksLine) {
     read.status = EdeStatus::TooFewLines;
     return read;
@@ -378,13 +423,15 @@ EdeRead ReadEdeFile(const std::filesystem::path& file) {
 }
 
 EdeRead ReadEdeFileEach(const std::filesystem::path& file, const std::function<void(const TBACnet_Var&)>& take) {
-  const std::optional<std::string> bytes = ReadWholeFile(file);
+  // The bytes are read where they are parsed, without a copy into a string.
+  const Expected<FileBytes, int> bytes = ReadFileInto(file, std::malloc, std::free);
   if (!bytes) {
     EdeRead read;
     read.status = EdeStatus::Unreadable;
     return read;
   }
-  return ParseEdeEach(*bytes, take);
+  const std::unique_ptr<char, decltype(&std::free)> owner(bytes->data, &std::free);
+  return ParseEdeEach(std::string_view(bytes->data, bytes->size), take);
 }
 
 std::string EdeStatusMessage(const EdeRead& read, const std::filesystem::path& file) {

@@ -289,6 +289,16 @@ TEST(EdeParse, EncodingsAndLineEnds) {
   }
 }
 
+TEST(EdeParse, MixedLineEnds) {
+  // CR LF, LF and CR in one file; a CR alone ends a line, also right before the last one.
+  const std::string text = WithEndings(kHeader, "\r\n") + "k;1;A;0;1;\nk;1;B;0;2;\rk;1;C;0;3;\r\n\r\rk;1;D;0;4;\r";
+  const EdeRead read = ParseEde(text);
+  std::vector<std::string> names;
+  for (const TBACnet_Var& v : read.objects) names.push_back(v.object_name + "/" + std::to_string(v.object_instance));
+  EXPECT_EQ(names, (std::vector<std::string>{"A/1", "B/2", "C/3", "D/4"}));
+  EXPECT_EQ(read.reading.dataStart, 9U);
+}
+
 TEST(EdeParse, LastLineWithoutEnding) {
   const EdeRead read = ParseEde(kHeader + "k;1;Last;0;9;d;;;;;;;;;;vsa");
   ASSERT_EQ(read.objects.size(), 1U);
