@@ -10,6 +10,7 @@
 #include "base/NumberRule.h"
 #include "compiler/ValueCodes.h"
 #include "knx/KnxAccess.h"
+#include "memmap/Occupancy.h"
 #include "params/ParGen.h"
 
 namespace kp {
@@ -134,7 +135,10 @@ const std::array<const char*, BacnetWriteColumn::Count>& BacnetWriteAttributes()
 template <typename C, typename Row>
 void FillBacnetCommon(const Row& row, BankType bankType, CompilerState& state, BacnetPointEntry& entry) {
   entry.BacnetDeviceAddress = ParseBacnetDeviceAddress(row.Text(C::Address), bankType);
-  entry.BacnetByteCount = U8(row.Number(C::NumByte, 0));
+  // The row's place in the exchange memory, read as the memory map reads it.
+  const BacnetPlacement placement =
+      ReadBacnetPlacement(row.Text(C::Position), row.Text(C::StartBit), row.Text(C::NumByte));
+  entry.BacnetByteCount = placement.ImageByteCount();
   entry.BacnetFlags = bankType == 0   ? kBacnetTypeIp
                       : bankType == 1 ? kBacnetTypeMstp
                       : bankType == 2 ? kBacnetType2
@@ -142,8 +146,8 @@ void FillBacnetCommon(const Row& row, BankType bankType, CompilerState& state, B
   entry.BacnetPropertyId = U16(BacnetPropertyCode(row.Text(C::Property)));
   entry.BacnetObjectType = U16(BacnetObjectTypeCode(row.Text(C::ObjectType)));
   entry.BacnetMaxError = U16(row.Number(C::MaxError, 0));
-  entry.BacnetPosition = U16(row.Number(C::Position, 0));
-  entry.BacnetStartBit = U8(row.Number(C::StartBit, 0));
+  entry.BacnetPosition = placement.position;
+  entry.BacnetStartBit = placement.startBit;
   entry.BacnetInstance = U32(row.Number(C::Instance, 0));
   entry.BacnetDestinationFlags = row.TrimmedIs(C::EnableDestination, "Y") ? kBacnetRouted : 0;
   const BacnetDestination destination = EncodeBacnetDestination(
@@ -215,7 +219,8 @@ void FillKnxEntry(const KnxRow& row, KnxPointEntry& entry) {
   using C = KnxColumn;
   const std::string_view destination = row.Text(C::DestinationAddress);
   const bool group = IsKnxGroupAddress(destination);
-  const bool bitMode = !row.Is(C::BitMode, "NO");
+  // The row's place in the exchange memory, read as the memory map reads it.
+  const KnxPlacement placement = ReadKnxPlacement(row.Text(C::Position), row.Text(C::BitMode), row.Text(C::Length));
 
   entry.KnxApci = U16(KnxApciCode(row.Text(C::Apci)));
   entry.KnxPriority = U8(KnxPriorityCode(row.Text(C::Priority)));
@@ -226,14 +231,13 @@ void FillKnxEntry(const KnxRow& row, KnxPointEntry& entry) {
   if (row.Is(C::OnCommand, "Y")) flags |= kKnxOnCommand;
   if (row.Is(C::OnChange, "Y")) flags |= kKnxOnChange;
   flags |= U32(KnxFormatCode(row.Text(C::Format)));
-  if (bitMode) flags |= kKnxBitMode;
+  if (placement.bitMode) flags |= kKnxBitMode;
   entry.KnxFlags = static_cast<std::uint16_t>(flags);
   entry.KnxSourceAddress = ParseKnxAddress(row.Text(C::SourceAddress), false);
   entry.KnxDestinationAddress = ParseKnxAddress(destination, group);
   entry.KnxPollTime = row.Is(C::OnTimer, "Y") && row.Has(C::PollTime) ? U32(row.Number(C::PollTime, 1000)) : 0;
-  const std::uint32_t position = U32(row.Number(C::Position, 0));
-  entry.KnxPosition = static_cast<std::uint16_t>(bitMode ? position * 8U + U32(row.Number(C::BitMode, 0)) : position);
-  entry.KnxLength = U8(row.Number(C::Length, 1));
+  entry.KnxPosition = placement.address;
+  entry.KnxLength = placement.ImageLength();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/NumberRule.h"
 #include "knx/KnxAddress.h"
+#include "memmap/Occupancy.h"
 
 namespace kp {
 namespace {
@@ -141,8 +142,9 @@ std::optional<RuleError> ValidateKnxRow(RowRef row) {
   const std::int32_t length = NumberOr(row[C::Length], -1);
   if (length < 1 || length > maximum) return RuleError{TextId{2149}, std::to_string(maximum)};
 
-  const std::int32_t bytes = byteMode ? length : (bit + length + 7) / 8;
-  if (position + bytes > kKnxMemoryBytes) return RuleError{TextId{2150}, std::to_string(kKnxMemoryBytes)};
+  // The bytes the row takes, as the compiler places it (the cells are numbers in range by now).
+  if (KnxRowSpan(row).EndByte() > static_cast<std::uint32_t>(kKnxMemoryBytes))
+    return RuleError{TextId{2150}, std::to_string(kKnxMemoryBytes)};
   return std::nullopt;
 }
 

@@ -54,6 +54,32 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
     {EdeChooseDevice, "ede.window.choose-device", "Select the objects of device ..."},
     {EdeDeviceItem, "ede.window.device-item", "Device {} ({} objects)"},
     // --- exchange-memory map: findings and arrangement
+    // --- update window: waiting for the updater and what it answered
+    {UpdaterRunning, "update.running",
+     "The updater is running. This program takes no input until the updater ends (at most {} s)."},
+    {UpdaterLineRunning, "update.line.running", "Updating..."},
+    {UpdaterLineSucceeded, "update.line.succeeded", "Update succeeded"},
+    {UpdaterLineFailed, "update.line.failed", "Update failed"},
+    {UpdaterLineNotStarted, "update.line.not-started", "Updater not started"},
+    {UpdaterLineStillRunning, "update.line.still-running", "Updater still running"},
+    {UpdaterNotStarted, "update.not-started",
+     "The updater could not be started: {} is missing or not executable. Install the program again (or put the "
+     "updater back beside it), then press \"Execute update firmware\" again."},
+    {UpdaterFailed, "update.failed",
+     "The update failed (the updater's exit code 1): the converter did not answer, refused a command or read back "
+     "other bytes than were written. The updater's window names the step. Check the connection and the converter, "
+     "then update again."},
+    {UpdaterRefusedJob, "update.refused-job",
+     "The updater did not start the update (exit code 2): the job file or a file it names (firmware, Bank 1, "
+     "Bank 2) is missing, empty or does not fit the converter. Press \"Update Device\" again to rebuild the banks."},
+    {UpdaterOtherExit, "update.other-exit",
+     "The updater ended with exit code {} without reporting success. Update again; if it happens again, run the "
+     "updater by hand to see its messages."},
+    {UpdaterStillRunning, "update.still-running",
+     "The updater is still running after {} s and goes on by itself; its window shows the result."},
+    {ConfigurationNotReadBack, "update.no-read-back",
+     "Configuration read-back is not ticked: Bank 1 and Bank 2 will be written without being read back and "
+     "compared with the files. Start the update anyway?"},
     // --- updating a converter: updater state, protocol refusals
     // --- hardening: bank pairs, bounded reading, confined names
 }};
@@ -79,6 +105,15 @@ std::string_view AddedText(Added id) {
     if (const std::string* translated = table->AddedTranslation(kCatalogue[index].key)) return *translated;
   }
   return kCatalogue[index].english;
+}
+
+std::string AddedTextsAsLanguageFile(const TextTable* table) {
+  std::string out;
+  for (const AddedTextEntry& entry : kCatalogue) {
+    const std::string* translated = table != nullptr ? table->AddedTranslation(entry.key) : nullptr;
+    out += fmt::format("ADD.{} = \xC2\xB6{}\xC2\xB6\n", entry.key, translated != nullptr ? *translated : entry.english);
+  }
+  return out;
 }
 
 void UseLanguageForAddedTexts(const TextTable* table) { gLanguage.store(table); }

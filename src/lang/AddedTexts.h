@@ -45,6 +45,19 @@ enum class Added : std::uint16_t {
   EdeChooseDevice,
   EdeDeviceItem,
   // --- exchange-memory map: findings and arrangement
+  // --- update window: waiting for the updater and what it answered
+  UpdaterRunning,
+  UpdaterLineRunning,
+  UpdaterLineSucceeded,
+  UpdaterLineFailed,
+  UpdaterLineNotStarted,
+  UpdaterLineStillRunning,
+  UpdaterNotStarted,
+  UpdaterFailed,
+  UpdaterRefusedJob,
+  UpdaterOtherExit,
+  UpdaterStillRunning,
+  ConfigurationNotReadBack,
   // --- updating a converter: updater state, protocol refusals
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
@@ -67,6 +80,10 @@ template <typename... Args>
 std::string AddedText(Added id, Args&&... args) {
   return fmt::format(fmt::runtime(AddedText(id)), std::forward<Args>(args)...);
 }
+
+// The catalogue as lines of a language file, "ADD.<key> = ¶text¶" with LF endings, in catalogue order: the
+// English texts, or `table`'s translations where it has one. What a translator starts from.
+std::string AddedTextsAsLanguageFile(const TextTable* table = nullptr);
 
 // Makes `table`'s "ADD." lines the translations AddedText answers with (nullptr: English again). The program
 // calls it once its language is loaded; `table` must outlive the use.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lang/AddedTexts.h"
 #include "lang/TextTable.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
@@ -29,6 +30,28 @@ TEST(CliTexts, AppliesALanguageFileAndItsOutputReadsBackUnchanged) {
   EXPECT_NE(first.out.find("STR0009 = \xC2\xB6Keine Konfiguration \xC2\xB6\n"), std::string::npos);
   const auto again = test::WriteFile(dir / "again.lng", first.out);
   EXPECT_EQ(test::RunKp({"texts", "--language-file", again.string()}).out, first.out);
+}
+
+// The added texts come out as ADD lines a translator fills in; a translated file reads back unchanged.
+TEST(CliTexts, AddedTextsAsALanguageFileForTranslators) {
+  const test::CliResult english = test::RunKp({"texts", "--added"});
+  ASSERT_EQ(english.code, 0) << english.err;
+  EXPECT_EQ(english.out, AddedTextsAsLanguageFile());
+  EXPECT_NE(english.out.find("ADD.update.line.succeeded = \xC2\xB6Update succeeded\xC2\xB6\n"), std::string::npos);
+  EXPECT_EQ(std::count(english.out.begin(), english.out.end(), '\n'),
+            static_cast<std::ptrdiff_t>(AddedTextCatalogue().size()));
+
+  test::TempDir dir;
+  const auto file = test::WriteFile(dir / "it.lng",
+                                    "ADD.update.line.succeeded = \xC2\xB6"
+                                    "Aggiornamento riuscito\xC2\xB6\n");
+  const test::CliResult translated = test::RunKp({"texts", "--added", "--language-file", file.string()});
+  ASSERT_EQ(translated.code, 0) << translated.err;
+  EXPECT_NE(translated.out.find("ADD.update.line.succeeded = \xC2\xB6"
+                                "Aggiornamento riuscito\xC2\xB6\n"),
+            std::string::npos);
+  const auto again = test::WriteFile(dir / "again.lng", translated.out);
+  EXPECT_EQ(test::RunKp({"texts", "--added", "--language-file", again.string()}).out, translated.out);
 }
 
 TEST(CliTexts, UnreadableFileIsExitOne) {

@@ -15,6 +15,7 @@
 
 #include "app/Configurations.h"
 #include "app/Identity.h"
+#include "app/ui/InputBlocker.h"
 #include "app/ui/Style.h"
 #include "app/ui/UAbout.h"
 #include "app/ui/UNew_Project.h"
@@ -62,8 +63,9 @@ TFTessarinFirmWare::TFTessarinFirmWare(AppState& app, Dialogs& dialogs, const Wo
   checkVersion = [this](VersionCheckDone done) { Check_Version(this, std::move(done)); };
   runProgram = [](const std::filesystem::path& program, const std::string& argument,
                   std::chrono::milliseconds maxWait) {
-    return RunProgramAndWait(program, argument, maxWait,
-                             [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // The windows keep repainting while the updater runs; Start_Program's input blocker drops what the user
+    // clicks or types meanwhile.
+    return RunProgramAndWait(program, argument, maxWait, [] { QCoreApplication::processEvents(); });
   };
   FormCreate(workspace);
   CreateWindows();
@@ -87,7 +89,7 @@ void TFTessarinFirmWare::CreateWindows() {
   FParGen = Register(new TFParGen(app_, dialogs_, this));
   FBootTCP = Register(new TFBootTCP(app_, dialogs_, this));
   FBootTCP->startProgram = [this](const std::filesystem::path& program, const std::string& argument) {
-    Start_Program(program, argument, false);
+    return Start_Program(program, argument, false);
   };
   FBACnetAccess = Register(new TFBACnetAccess(app_, dialogs_, this));
   FImportEDEFile = Register(new TFImportEDEFile(app_, dialogs_, this));
@@ -396,9 +398,12 @@ void TFTessarinFirmWare::Update_Device() {
   dialogs_.ExecModal(*FBootTCP);
 }
 
-void TFTessarinFirmWare::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
-                                       bool /*tipo*/) {
-  runProgram(NomeSW, Parameter, kUpdaterMaxWait);
+ProgramRun TFTessarinFirmWare::Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                                             bool /*tipo*/) {
+  // Until the program ends the windows take no input, and what the user does meanwhile is dropped: a click on
+  // "Execute update firmware" must not start a second update once this one is over.
+  const InputBlocker blocker;
+  return runProgram(NomeSW, Parameter, kUpdaterMaxWait);
 }
 
 void TFTessarinFirmWare::Btn_Click(QPushButton* button) {

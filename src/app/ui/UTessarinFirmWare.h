@@ -57,7 +57,7 @@ class TFTessarinFirmWare : public QWidget {
   // Starts the program `NomeSW` with the argument string `Parameter` (none when empty; `tipo` true would
   // start it hidden, which this platform does not distinguish) and waits for it to end, at most 150 s,
   // repainting meanwhile but taking no input. Shows nothing when the program cannot be started.
-  void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo);
+  ProgramRun Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo);
   void Set_Files();
   // Writes Tessarin.xml; an error text when that failed.
   std::optional<std::string> Save_Setting();

@@ -18,11 +18,6 @@
 #include "knx/KnxAddress.h"
 
 namespace kp {
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 // The address grid: one row per shown address; the mark is a check box, everything else is read-only.
 class GroupAddressModel final : public QAbstractTableModel {

@@ -11,6 +11,8 @@
 #include <chrono>
 
 #include "app/Identity.h"
+#include "lang/AddedTexts.h"
+#include "update_device/UpdaterOutcome.h"
 
 namespace kp {
 namespace {
@@ -91,6 +93,9 @@ TFBootTCP::TFBootTCP(AppState& app, Dialogs& dialogs, QWidget* parent) : TFForm(
   Btn_Cancel = MakeButton(ButtonPanel(), "Btn_Cancel", 170, 80);
   Btn_Next = MakeButton(ButtonPanel(), "Btn_Next", 258, 80);
   Btn_Update = MakeButton(ButtonPanel(), "Btn_Update", 16, 200);
+  L_Updater = MakeLabel(ButtonPanel(), "L_Updater");
+  L_Updater->setGeometry(224, 4, 120, 34);
+  L_Updater->setWordWrap(true);
 
   connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::Btn_PingClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -98,8 +103,12 @@ TFBootTCP::TFBootTCP(AppState& app, Dialogs& dialogs, QWidget* parent) : TFForm(
   connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
   for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4}) {
     box->installEventFilter(this);
-    // The ping vouches for the address it was given; typing another one asks for a new ping.
-    connect(box, &QLineEdit::textEdited, this, [this] { Esegui_Ping = false; });
+    // The ping vouches for the address it was given; typing another one asks for a new ping, and the result
+    // shown no longer belongs to the boxes.
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      Esegui_Ping = false;
+      LPing->clear();
+    });
   }
 
   echo = [this](const std::string& host, const std::string& payload) { return client_.Echo(host, payload); };
@@ -134,8 +143,8 @@ void TFBootTCP::ShowPage(bool second) {
                                                           Label4, L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next}) {
     control->setVisible(!second);
   }
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
+                                                          Btn_Update, L_Updater}) {
     control->setVisible(second);
   }
   if (second) {
@@ -162,6 +171,7 @@ void TFBootTCP::ShowPage(bool second) {
 void TFBootTCP::FormShow() {
   ShowPage(false);
   LPing->clear();
+  L_Updater->clear();
   // A remembered address that is not usable leaves the boxes as they were.
   const std::string& last = app_.settings.lastIpAddress;
   if (!last.empty()) {
@@ -206,6 +216,13 @@ void TFBootTCP::ShowResult(std::int32_t text, const QColor& colour) {
   QPalette palette = LPing->palette();
   palette.setColor(QPalette::WindowText, colour);
   LPing->setPalette(palette);
+}
+
+void TFBootTCP::ShowUpdaterLine(std::string_view text, const QColor& colour) {
+  L_Updater->setText(Q(text));
+  QPalette palette = L_Updater->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  L_Updater->setPalette(palette);
 }
 
 void TFBootTCP::SetPinging(bool pinging) {
@@ -288,6 +305,11 @@ UpdateJob TFBootTCP::Job() const {
 std::optional<std::string> TFBootTCP::Compile_XML_Parameter() { return WriteJobFile(Job(), app_.workspace.dataDir); }
 
 void TFBootTCP::Btn_UpdateClick() {
+  // Without read-back nothing compares the written banks with the files: the user decides knowing it.
+  if (CB_Conf->isChecked() && !CB_Read_Conf->isChecked() &&
+      !dialogs_.Question(this, Q(AddedText(Added::ConfigurationNotReadBack)))) {
+    return;
+  }
   // A job file that cannot be written stops the update: the updater would act on an old one.
   if (const auto error = Compile_XML_Parameter()) {
     dialogs_.Error(this, Q(*error));
@@ -296,8 +318,24 @@ void TFBootTCP::Btn_UpdateClick() {
   // A portable program keeps the job beside the updater, where it looks by itself; an installed one keeps it
   // in the user's data folder and names it.
   const Workspace& ws = app_.workspace;
-  const std::string argument = ws.dataDir == ws.programDir ? std::string{} : UpdaterJobArgument(JobFilePath(ws.dataDir));
-  startProgram(ws.programDir / kUpdaterProgramName, argument);
+  const std::string argument =
+      ws.dataDir == ws.programDir ? std::string{} : UpdaterJobArgument(JobFilePath(ws.dataDir));
+  const std::filesystem::path program = ws.programDir / kUpdaterProgramName;
+  ShowUpdaterLine(AddedText(Added::UpdaterLineRunning), palette().color(QPalette::WindowText));
+  L_Updater->setToolTip(
+      Q(AddedText(Added::UpdaterRunning, std::chrono::duration_cast<std::chrono::seconds>(kUpdaterMaxWait).count())));
+  L_Updater->repaint();
+  const ProgramRun run = startProgram(program, argument);
+  L_Updater->setToolTip({});
+
+  const UpdaterOutcome outcome = DescribeUpdaterRun(run, program);
+  ShowUpdaterLine(outcome.line, outcome.succeeded ? kFoundColour : kNotFoundColour);
+  if (outcome.message.empty()) return;
+  if (run.end == ProgramEnd::StillRunning) {
+    dialogs_.Information(this, Q(outcome.message));
+  } else {
+    dialogs_.Error(this, Q(outcome.message));
+  }
 }
 
 }  // namespace kp

@@ -10,6 +10,7 @@
 #include "update_device/DeviceAddress.h"
 #include "update_device/IcmpEcho.h"
 #include "update_device/JobFile.h"
+#include "update_device/ProgramRunner.h"
 
 class QCheckBox;
 class QLabel;
@@ -47,9 +48,9 @@ class TFBootTCP : public TFForm {
   // pending events; tests replace both.
   std::function<std::int64_t()> tickMs;
   std::function<void()> processEvents;
-  // Starts the updater and waits for it (the main window's Start_Program).
-  std::function<void(const std::filesystem::path&, const std::string&)> startProgram =
-      [](const std::filesystem::path&, const std::string&) {};
+  // Starts the updater and waits for it (the main window's Start_Program); how the wait ended.
+  std::function<ProgramRun(const std::filesystem::path&, const std::string&)> startProgram =
+      [](const std::filesystem::path&, const std::string&) { return ProgramRun{}; };
 
   int Bank_Type_Update = 0;  // handed over by the main window; nothing here depends on it
   int ping_ = 0;             // 0 no reply yet, 1 a reply with data, 2 a reply without data
@@ -74,6 +75,7 @@ class TFBootTCP : public TFForm {
   QCheckBox* CB_Read_Firm;
   QCheckBox* CB_Conf;
   QCheckBox* CB_Read_Conf;
+  QLabel* L_Updater;  // beside the update button: the updater is running, or how it ended
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +83,7 @@ class TFBootTCP : public TFForm {
 
  private:
   void ShowResult(std::int32_t text, const QColor& colour);
+  void ShowUpdaterLine(std::string_view text, const QColor& colour);
   void ShowPage(bool second);
   void SetPinging(bool pinging);
 

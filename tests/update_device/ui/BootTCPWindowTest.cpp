@@ -4,11 +4,16 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <deque>
+#include <optional>
 
 #include "app/AppState.h"
 #include "app/Settings.h"
@@ -38,6 +43,8 @@ class BootTCPWindow : public testing::Test {
     window->startProgram = [this](const std::filesystem::path& program, const std::string& argument) {
       started.push_back(program);
       arguments.push_back(argument);
+      linesWhileRunning.push_back(S(window->L_Updater->text()));
+      return updaterRun;
     };
   }
 
@@ -81,6 +88,8 @@ class BootTCPWindow : public testing::Test {
   std::vector<std::pair<std::string, std::string>> requests;
   std::vector<std::filesystem::path> started;
   std::vector<std::string> arguments;
+  std::vector<std::string> linesWhileRunning;
+  ProgramRun updaterRun{ProgramEnd::Ended, 0};
 };
 
 TEST_F(BootTCPWindow, OpensOnPage1WithItsTextsPositionsAndTickedBoxes) {
@@ -371,6 +380,84 @@ TEST_F(BootTCPWindow, ClosingTheWindowEndsAPingInProgress) {
   EXPECT_EQ(Result(), "");
 }
 
+// Typing in an address box after a good ping withdraws both the ping and its green result.
+TEST_F(BootTCPWindow, EditingTheAddressAfterAGoodPingClearsDeviceFound) {
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  window->Btn_PingClick();
+  ASSERT_EQ(Result(), "Device Found!");
+  Press(window->E_IP4, QStringLiteral("1"));
+  EXPECT_EQ(Result(), "");
+  EXPECT_FALSE(window->Esegui_Ping);
+}
+
+// How each end of the updater's run is shown: the line beside the button and, unless it succeeded, a message.
+TEST_F(BootTCPWindow, TheUpdatersEndIsShownBesideTheButton) {
+  struct Case {
+    ProgramRun run;
+    std::string line;
+    std::optional<ScriptedDialogs::Kind> kind;
+    std::string messagePart;
+  };
+  const std::vector<Case> cases{
+      {{ProgramEnd::Ended, 0}, "Update succeeded", std::nullopt, ""},
+      {{ProgramEnd::Ended, 1}, "Update failed", ScriptedDialogs::Kind::Error, "exit code 1"},
+      {{ProgramEnd::Ended, 2}, "Update failed", ScriptedDialogs::Kind::Error, "exit code 2"},
+      {{ProgramEnd::Ended, 139}, "Update failed", ScriptedDialogs::Kind::Error, "exit code 139"},
+      {{ProgramEnd::NotStarted, -1},
+       "Updater not started",
+       ScriptedDialogs::Kind::Error,
+       (dir / kUpdaterProgramName).string()},
+      {{ProgramEnd::StillRunning, -1}, "Updater still running", ScriptedDialogs::Kind::Information, "150 s"},
+  };
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  window->Btn_PingClick();
+  window->Btn_NextClick();
+  for (const Case& c : cases) {
+    updaterRun = c.run;
+    dialogs.shown.clear();
+    window->Btn_Update->click();
+    EXPECT_EQ(linesWhileRunning.back(), "Updating...");
+    EXPECT_EQ(S(window->L_Updater->text()), c.line);
+    EXPECT_EQ(window->L_Updater->palette().color(QPalette::WindowText), c.kind ? kRed : kGreen) << c.line;
+    if (!c.kind) {
+      EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
+    } else {
+      ASSERT_EQ(dialogs.shown.size(), 1U) << c.run.exitCode;
+      EXPECT_EQ(dialogs.shown[0].kind, *c.kind);
+      EXPECT_NE(dialogs.shown[0].text.find(c.messagePart), std::string::npos) << dialogs.shown[0].text;
+    }
+    EXPECT_TRUE(OnPage2());
+  }
+  Open();
+  EXPECT_EQ(S(window->L_Updater->text()), "");  // a new opening starts without the last outcome
+}
+
+// With the configuration written but not read back, the user is told before anything starts and may stop.
+TEST_F(BootTCPWindow, UpdatingWithoutConfigurationReadBackAsksFirst) {
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  window->Btn_PingClick();
+  window->Btn_NextClick();
+  window->CB_Read_Conf->setChecked(false);
+  dialogs.answers = {false, true};
+  window->Btn_Update->click();
+  ASSERT_EQ(dialogs.shown.size(), 1U);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Question);
+  EXPECT_NE(dialogs.shown[0].text.find("read back"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Ethernet_Update.xml"));
+  window->Btn_Update->click();
+  EXPECT_EQ(started.size(), 1U);
+  // Without the configuration there are no banks to verify, and nothing to ask.
+  window->CB_Conf->setChecked(false);
+  dialogs.shown.clear();
+  window->Btn_Update->click();
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
+  EXPECT_EQ(started.size(), 2U);
+}
+
 // The whole road from the main window: Update Device, ping, Next, Update, the updater started from the
 // program folder and waited for, the address remembered in Tessarin.xml.
 class UpdateFromMainWindow : public MainWindowFixture {
@@ -437,12 +524,50 @@ TEST_F(UpdateFromMainWindow, TheUpdaterFindsItsJobFileWhenStarted) {
   EXPECT_NE(seen.find("<IP_Address_Dev>10.0.0.9</IP_Address_Dev>"), std::string::npos) << seen;
 }
 
-TEST_F(UpdateFromMainWindow, AMissingUpdaterShowsNothingAndTheWindowStaysOnPage2) {
+// A missing updater is named in a message (the window used to show nothing at all); the window stays on page 2.
+TEST_F(UpdateFromMainWindow, AMissingUpdaterIsNamedAndTheWindowStaysOnPage2) {
   Start();
   RunUpdate();
-  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
+  ASSERT_EQ(dialogs.shown.size(), 1U);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_NE(dialogs.shown[0].text.find((dir / kUpdaterProgramName).string()), std::string::npos)
+      << dialogs.shown[0].text;
   EXPECT_TRUE(window->FBootTCP->Btn_Update->isVisibleTo(window->FBootTCP));
+  EXPECT_EQ(S(window->FBootTCP->L_Updater->text()), "Updater not started");
   EXPECT_TRUE(std::filesystem::exists(dir / "Ethernet_Update.xml"));
+}
+
+// Clicks and keys that arrive while the updater runs are dropped, not replayed once it has ended: one press
+// of "Execute update firmware" is one update. The cursor shows the wait.
+TEST_F(UpdateFromMainWindow, InputDuringTheUpdateIsDroppedNotReplayed) {
+  Start();
+  int runs = 0;
+  bool busyCursor = false;
+  window->runProgram = [&](const std::filesystem::path&, const std::string&, std::chrono::milliseconds) {
+    if (++runs > 1) return ProgramRun{ProgramEnd::Ended, 0};  // a second update started during the first
+    busyCursor =
+        QGuiApplication::overrideCursor() != nullptr && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    QPushButton* again = window->FBootTCP->Btn_Update;
+    for (int i = 0; i < 3; ++i) {
+      // Delivered now (as the window system does during a wait) and queued (as if it arrived meanwhile).
+      QTest::mouseClick(again, Qt::LeftButton);
+      QCoreApplication::postEvent(again, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      QCoreApplication::postEvent(again, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+      QCoreApplication::postEvent(again, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+      QCoreApplication::postEvent(again, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+    }
+    return ProgramRun{ProgramEnd::Ended, 0};
+  };
+  RunUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Once the updater has ended the windows take input again.
+  QTest::mouseClick(window->FBootTCP->Btn_Update, Qt::LeftButton);
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace
