@@ -6,6 +6,7 @@
 
 #include "base/NumberRule.h"
 #include "lang/AddedTexts.h"
+#include "memmap/Occupancy.h"
 
 namespace kp {
 namespace {
@@ -96,8 +97,8 @@ RowKey KeyOf(const PointTable& table, std::size_t row) {
           Upper(table.Cell(row, ColumnOf(table, "Property")))};
 }
 
-// The new rows [first, first + count) that repeat a row before `first`, and those whose bits overlap the
-// bits of another row of the table up to its first row without an address.
+// The new rows [first, first + count) that repeat a row before `first`, and those whose bytes overlap the
+// bytes of another row of the table up to its first row without an address.
 void CountRepeatsAndOverlaps(const PointTable& table, EdeTablePlacement& result) {
   const std::size_t first = result.firstRow;
   const std::size_t last = first + result.placed;
@@ -105,21 +106,22 @@ void CountRepeatsAndOverlaps(const PointTable& table, EdeTablePlacement& result)
   for (std::size_t row = 0; row < first; ++row) before.insert(KeyOf(table, row));
   std::size_t end = last;
   while (end < table.RowCount() && !Trim(table.Cell(end, ColumnOf(table, "IP_Address_Slave_ID"))).empty()) ++end;
-  std::vector<EdeRowBits> others;  // the bits of the rows that were there before, in use
+  // The bytes of a row as the image compiler places it (the exchange-memory model's answer).
+  const auto span = [&](std::size_t row) {
+    return BacnetSpan(table.Cell(row, ColumnOf(table, "Position")), table.Cell(row, ColumnOf(table, "StartBit")),
+                      table.Cell(row, ColumnOf(table, "NumByte")));
+  };
+  std::vector<MemorySpan> others;  // the places of the rows that were there before, in use
   for (std::size_t row = 0; row < end; ++row) {
     if (row >= first && row < last) continue;
-    if (const std::optional<EdeRowBits> bits = EdeRowBitsOf(table, row); bits && bits->end > bits->first) {
-      others.push_back(*bits);
-    }
+    if (const MemorySpan place = span(row); !place.Empty()) others.push_back(place);
   }
   for (std::size_t row = first; row < last; ++row) {
     if (before.contains(KeyOf(table, row))) ++result.alreadyPresent;
-    const std::optional<EdeRowBits> bits = EdeRowBitsOf(table, row);
-    if (!bits || bits->end <= bits->first) continue;
     // The imported rows are packed one after the other and never overlap each other; only the rows that
     // were there before can be in their way.
-    if (std::any_of(others.begin(), others.end(),
-                    [&](const EdeRowBits& other) { return other.first < bits->end && bits->first < other.end; })) {
+    const MemorySpan place = span(row);
+    if (std::any_of(others.begin(), others.end(), [&](const MemorySpan& other) { return place.SharesBytes(other); })) {
       ++result.overlapping;
     }
   }
@@ -213,18 +215,6 @@ EdePlacement PlaceEdeObjects(const std::vector<TBACnet_Var>& objects, std::strin
   CountRepeatsAndOverlaps(tables.read, read.result);
   CountRepeatsAndOverlaps(tables.write, write.result);
   return {read.result, write.result};
-}
-
-// A local reading of a row's place in the exchange memory, to be replaced by the exchange-memory model's
-// "which bytes does this row use" once that model is in the core.
-std::optional<EdeRowBits> EdeRowBitsOf(const PointTable& table, std::size_t row) {
-  if (Trim(table.Cell(row, ColumnOf(table, "IP_Address_Slave_ID"))).empty()) return std::nullopt;
-  const std::optional<std::int32_t> position = ParseNumber(table.Cell(row, ColumnOf(table, "Position")));
-  const std::optional<std::int32_t> bytes = ParseNumber(table.Cell(row, ColumnOf(table, "NumByte")));
-  if (!position || !bytes || *position < 0 || *bytes < 0) return std::nullopt;
-  const std::int32_t startBit = NumberOr(table.Cell(row, ColumnOf(table, "StartBit")), 0);
-  const std::int64_t first = std::int64_t{*position} * 8 + (startBit >= 0 && startBit <= 7 ? startBit : 0);
-  return EdeRowBits{first, first + std::int64_t{*bytes} * 8};
 }
 
 std::string EdePlacementNotice(const EdePlacement& placement) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,14 +53,6 @@ struct EdePlacement {
 // them: without surrounding blanks, names in any letter case) and those whose bytes overlap another row's.
 EdePlacement PlaceEdeObjects(const std::vector<TBACnet_Var>& objects, std::string_view address,
                              BacnetAccessTable& tables);
-
-// The bits of the exchange memory a row uses, [first, end): NByte bytes from bit Start Bit of byte Position;
-// nothing when the row has no address, or Position or NByte is not a number of 0 or more.
-struct EdeRowBits {
-  std::int64_t first = 0;
-  std::int64_t end = 0;
-};
-std::optional<EdeRowBits> EdeRowBitsOf(const PointTable& table, std::size_t row);
 
 // The note for the user when objects were left out, rows reach beyond the exchange memory, repeat rows of
 // the table or overlap them; empty when none of this happened.

@@ -249,37 +249,6 @@ TEST(PlaceEdeObjects, RepeatedObjectsAndOverlappingBytesAreCounted) {
             "and property); delete the row you do not need.");
 }
 
-TEST(PlaceEdeObjects, RowBits) {
-  struct Case {
-    const char* address;
-    const char* position;
-    const char* bytes;
-    const char* startBit;
-    std::optional<std::pair<std::int64_t, std::int64_t>> bits;
-  };
-  const Case cases[] = {
-      {"10.0.0.1", "0", "4", "0", std::pair<std::int64_t, std::int64_t>{0, 32}},
-      {"10.0.0.1", "2", "1", "5", std::pair<std::int64_t, std::int64_t>{21, 29}},
-      {"10.0.0.1", "1439", "8", "", std::pair<std::int64_t, std::int64_t>{11512, 11576}},
-      {"10.0.0.1", "3", "1", "9", std::pair<std::int64_t, std::int64_t>{24, 32}},  // a Start Bit outside 0..7: 0
-      {"", "0", "4", "0", std::nullopt},
-      {"10.0.0.1", "x", "4", "0", std::nullopt},
-      {"10.0.0.1", "0", "-1", "0", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    PointTable table(BacnetReadSchema());
-    table.SetCell(0, R::Address, c.address);
-    table.SetCell(0, R::Position, c.position);
-    table.SetCell(0, R::NumByte, c.bytes);
-    table.SetCell(0, R::StartBit, c.startBit);
-    const std::optional<EdeRowBits> bits = EdeRowBitsOf(table, 0);
-    ASSERT_EQ(bits.has_value(), c.bits.has_value()) << c.position << " " << c.bytes;
-    if (bits) {
-      EXPECT_EQ(std::make_pair(bits->first, bits->end), *c.bits) << c.position;
-    }
-  }
-}
-
 TEST(PlaceEdeObjects, ImportedRowsPassValidationUnlessTheObjectCannotBeWritten) {
   BacnetAccessTable tables;
   std::vector<TBACnet_Var> objects;
