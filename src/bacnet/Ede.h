@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,15 @@
 
 namespace kp {
 
-// Reading BACnet EDE files (engineering data exchange): a device maker's semicolon-separated list of the
-// objects of a device. The reader keeps the objects that the BACnet point table knows and gives each of
-// them the initial marks of the import window.
+// Reading BACnet EDE files (engineering data exchange): a device maker's list of the objects of a device.
+// The reader keeps the objects that the BACnet point table knows and gives each of them the initial marks of
+// the import window.
+//
+// Two readings. The strict one is the layout of the format: semicolon-separated, a line "# mandatory ..."
+// two lines above the data. It decides whenever it finds that line. A file without it (many tools write no
+// marks, separate by commas, or write the title "keyname" without the "#") is read by its column titles: the
+// first line whose first field is "keyname" gives the separator (";", "," or TAB) and maps the columns by
+// their titles; its fields may be quoted.
 
 // One object of an EDE file, fields in the order of the file's columns 1 to 16, then the marks of the
 // import window.
@@ -51,17 +58,50 @@ enum class EdeStatus {
   Objects,          // at least one object was kept
   Unreadable,       // the file could not be opened or read
   TooFewLines,      // fewer than seven lines
-  NoMandatoryLine,  // no line "# mandatory ..." marks the column titles
+  NoMandatoryLine,  // neither a line "# mandatory ..." nor a column-title line "keyname"
   NoDataLines,      // nothing but blank lines after the column titles
   NoKnownObjects,   // data lines, but none of an object type the point table knows
 };
 
-// What reading an EDE file gave: the kept objects in file order, and the status.
+// Which reading found the data.
+struct EdeReading {
+  enum class Kind {
+    None,          // neither reading found a data start
+    Strict,        // the line of mandatory marks
+    ColumnTitles,  // the column-title line "keyname"
+  };
+  Kind kind = Kind::None;
+  char separator = ';';
+  std::size_t line = 0;       // 1-based: the line of marks (Strict) or of column titles (ColumnTitles)
+  std::size_t dataStart = 0;  // 1-based: the first line read as data
+
+  bool operator==(const EdeReading&) const = default;
+};
+
+// Why a data line gave no object.
+enum class EdeDropReason {
+  TypeNotANumber,   // the object-type column is not a number
+  TypeNotAccepted,  // a number, but not an object type the BACnet table accepts
+};
+
+// One data line that gave no object.
+struct EdeDropped {
+  std::size_t line = 0;  // 1-based line of the file
+  EdeDropReason reason = EdeDropReason::TypeNotAccepted;
+  std::string objectType;  // the object-type column as read
+
+  bool operator==(const EdeDropped&) const = default;
+};
+
+// What reading an EDE file gave: the kept objects in file order, the dropped lines, the reading and the
+// status.
 struct EdeRead {
   std::vector<TBACnet_Var> objects;
+  std::vector<EdeDropped> dropped;
+  EdeReading reading;
   EdeStatus status = EdeStatus::Objects;
   std::size_t dataLines = 0;     // non-blank lines from the data start on
-  std::size_t droppedLines = 0;  // of those, lines dropped for their object type
+  std::size_t droppedLines = 0;  // of those, lines dropped for their object type (dropped.size())
 
   bool Ok() const { return status == EdeStatus::Objects; }
 };
@@ -72,8 +112,18 @@ EdeRead ParseEde(std::string_view bytes);
 // Reads an EDE file from disk (Unreadable when it cannot be read).
 EdeRead ReadEdeFile(const std::filesystem::path& file);
 
-// The message for a read that gave no objects (English, naming the file); empty for EdeStatus::Objects.
+// The same, handing each kept object to `take` in file order instead of keeping it, for readers of large
+// files that keep few of them: the object handed over is reused for the next line, so `take` copies what it
+// keeps. The result holds no objects; its status, counts and dropped lines are those of ParseEde.
+EdeRead ParseEdeEach(std::string_view bytes, const std::function<void(const TBACnet_Var&)>& take);
+EdeRead ReadEdeFileEach(const std::filesystem::path& file, const std::function<void(const TBACnet_Var&)>& take);
+
+// The message for a read that gave no objects (naming the file); empty for EdeStatus::Objects.
 std::string EdeStatusMessage(const EdeRead& read, const std::filesystem::path& file);
+// Which reading was used, for the user: "read as comma-separated, column titles on line 6".
+std::string EdeReadingText(const EdeReading& reading);
+// Why a line was dropped, for the user: "object type 8 is not one the BACnet table accepts".
+std::string EdeDropReasonText(const EdeDropped& dropped);
 
 // The building blocks, for tests and other readers.
 
@@ -90,6 +140,26 @@ std::array<std::string_view, kEdeColumns> SplitEdeLine(std::string_view line);
 // The object of a data line with its initial marks (import and read set, write = commandable), or nothing
 // when its object type is not one the point table knows.
 std::optional<TBACnet_Var> EdeObjectFromLine(std::string_view line);
+// The same from the 16 fields of a line (each taken without surrounding blanks, then without the double
+// quotes that enclose it whole).
+std::optional<TBACnet_Var> EdeObjectFromFields(const std::array<std::string_view, kEdeColumns>& fields);
+
+// The second reading's pieces.
+
+// The 0-based index of the column-title line: the first line whose first field, after an optional "#" and
+// blanks, is "keyname" in any letter case (quoted or not); nothing when there is none.
+std::optional<std::size_t> FindEdeTitleLine(const std::vector<std::string_view>& lines);
+// The separator of the column-title line: the first ";", "," or TAB after the title "keyname"; ";" when none.
+char DetectEdeSeparator(std::string_view titleLine);
+// The fields of a line separated by `separator`, with double-quote quoting: a field that begins (after
+// blanks) with a quote runs to the closing quote and may hold the separator; "" inside stands for one quote.
+// Unquoted fields are taken without surrounding blanks. An unclosed quote runs to the end of the line.
+std::vector<std::string> SplitQuotedLine(std::string_view line, char separator);
+// For each of the 16 fields, the 0-based column of the title line that holds it, or -1: a column whose
+// title is a known one of the field (spelling variants such as "device obj.-instance" and
+// "device-object-instance" alike), else the column at the field's own position when its title is none of
+// the known ones.
+std::array<int, kEdeColumns> MapEdeColumns(const std::vector<std::string>& titles);
 
 // True for the object types the BACnet point table knows: 0-5, 13, 14, 19, 21-23, 45, 46, 48.
 bool IsImportableObjectType(std::int32_t objectType);

@@ -1,10 +1,12 @@
 #include "bacnet/EdeImport.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "base/NumberRule.h"
+#include "lang/AddedTexts.h"
+#include "memmap/Occupancy.h"
 
 namespace kp {
 namespace {
@@ -78,23 +80,65 @@ struct Cursor {
   }
 };
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-  return fmt::format("{} {}", count, count == 1 ? one : many);
+// What makes two rows the same point: address, object type, instance and property, without surrounding
+// blanks, the names in upper case (as validation compares them).
+using RowKey = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::string Upper(std::string_view text) {
+  std::string out(Trim(text));
+  for (char& c : out) c = UpperAscii(c);
+  return out;
 }
 
-void NoteTable(std::vector<std::string>& lines, const EdeTablePlacement& table, const char* name) {
-  if (table.leftOut > 0) {
-    lines.push_back(fmt::format("{} not added to the {} table: all of its {} rows are in use.",
-                                Plural(table.leftOut, "object was", "objects were"), name, kBacnetRows));
+RowKey KeyOf(const PointTable& table, std::size_t row) {
+  return {std::string(Trim(table.Cell(row, ColumnOf(table, "IP_Address_Slave_ID")))),
+          Upper(table.Cell(row, ColumnOf(table, "Object_Type"))),
+          std::string(Trim(table.Cell(row, ColumnOf(table, "Instance")))),
+          Upper(table.Cell(row, ColumnOf(table, "Property")))};
+}
+
+// The new rows [first, first + count) that repeat a row before `first`, and those whose bytes overlap the
+// bytes of another row of the table up to its first row without an address.
+void CountRepeatsAndOverlaps(const PointTable& table, EdeTablePlacement& result) {
+  const std::size_t first = result.firstRow;
+  const std::size_t last = first + result.placed;
+  std::set<RowKey> before;
+  for (std::size_t row = 0; row < first; ++row) before.insert(KeyOf(table, row));
+  std::size_t end = last;
+  while (end < table.RowCount() && !Trim(table.Cell(end, ColumnOf(table, "IP_Address_Slave_ID"))).empty()) ++end;
+  // The bytes of a row as the image compiler places it (the exchange-memory model's answer).
+  const auto span = [&](std::size_t row) {
+    return BacnetSpan(table.Cell(row, ColumnOf(table, "Position")), table.Cell(row, ColumnOf(table, "StartBit")),
+                      table.Cell(row, ColumnOf(table, "NumByte")));
+  };
+  std::vector<MemorySpan> others;  // the places of the rows that were there before, in use
+  for (std::size_t row = 0; row < end; ++row) {
+    if (row >= first && row < last) continue;
+    if (const MemorySpan place = span(row); !place.Empty()) others.push_back(place);
   }
-  if (table.beyondMemory > 0) {
-    const bool one = table.beyondMemory == 1;
-    lines.push_back(
-        fmt::format("{} of the {} table {} beyond byte {} of the exchange memory; change {} Position "
-                    "before the converter can use {}.",
-                    Plural(table.beyondMemory, "imported row", "imported rows"), name, one ? "reaches" : "reach",
-                    kBacnetLastPosition, one ? "its" : "their", one ? "it" : "them"));
+  for (std::size_t row = first; row < last; ++row) {
+    if (before.contains(KeyOf(table, row))) ++result.alreadyPresent;
+    // The imported rows are packed one after the other and never overlap each other; only the rows that
+    // were there before can be in their way.
+    const MemorySpan place = span(row);
+    if (std::any_of(others.begin(), others.end(), [&](const MemorySpan& other) { return place.SharesBytes(other); })) {
+      ++result.overlapping;
+    }
   }
+}
+
+void Note(std::vector<std::string>& lines, std::size_t count, Added one, Added many, std::string_view table,
+          auto... more) {
+  if (count == 0) return;
+  lines.push_back(AddedText(count == 1 ? one : many, count, table, more...));
+}
+
+void NoteTable(std::vector<std::string>& lines, const EdeTablePlacement& table, Added name) {
+  const std::string_view n = AddedText(name);
+  Note(lines, table.leftOut, Added::EdeLeftOutOne, Added::EdeLeftOutMany, n, kBacnetRows);
+  Note(lines, table.beyondMemory, Added::EdeBeyondMemoryOne, Added::EdeBeyondMemoryMany, n, kBacnetLastPosition);
+  Note(lines, table.alreadyPresent, Added::EdeAlreadyPresentOne, Added::EdeAlreadyPresentMany, n);
+  Note(lines, table.overlapping, Added::EdeOverlapOne, Added::EdeOverlapMany, n);
 }
 
 }  // namespace
@@ -168,13 +212,15 @@ EdePlacement PlaceEdeObjects(const std::vector<TBACnet_Var>& objects, std::strin
     if (object.read) read.Place(object, address);
     if (object.write) write.Place(object, address);
   }
+  CountRepeatsAndOverlaps(tables.read, read.result);
+  CountRepeatsAndOverlaps(tables.write, write.result);
   return {read.result, write.result};
 }
 
 std::string EdePlacementNotice(const EdePlacement& placement) {
   std::vector<std::string> lines;
-  NoteTable(lines, placement.read, "read");
-  NoteTable(lines, placement.write, "write");
+  NoteTable(lines, placement.read, Added::EdeReadTable);
+  NoteTable(lines, placement.write, Added::EdeWriteTable);
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;

@@ -40,5 +40,7 @@ void RegisterImportGaCommand(CLI::App& app, Registry& registry);
 void RegisterEdsCommand(CLI::App& app, Registry& registry);
 void RegisterGsdCommand(CLI::App& app, Registry& registry);
 void RegisterMibCommand(CLI::App& app, Registry& registry);
+void RegisterImportEdeCommand(CLI::App& app, Registry& registry);
+void RegisterEdeCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

@@ -12,6 +12,47 @@ using enum Added;
 
 constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogue{{
     // --- EDE files: readings and reasons an object is left out, import summary
+    {EdeReadingStrict, "ede.reading.strict", "read as EDE file, marks \"# mandatory\" on line {}, data from line {}"},
+    {EdeReadingTitles, "ede.reading.titles", "read as {}, column titles on line {}"},
+    {EdeReadingNone, "ede.reading.none",
+     "not read: neither a line \"# mandatory\" nor a column-title line \"keyname\""},
+    {EdeSemicolonSeparated, "ede.separator.semicolon", "semicolon-separated"},
+    {EdeCommaSeparated, "ede.separator.comma", "comma-separated"},
+    {EdeTabSeparated, "ede.separator.tab", "tab-separated"},
+    {EdeTypeNotANumber, "ede.dropped.type-not-a-number", "the object type \"{}\" is not a number"},
+    {EdeTypeNotAccepted, "ede.dropped.type-not-accepted", "object type {} is not one the BACnet table accepts"},
+    {EdeFileUnreadable, "ede.file.unreadable", "{}: the file cannot be read; no objects were imported"},
+    {EdeFileTooShort, "ede.file.too-short", "{}: not an EDE file (fewer than 7 lines); no objects were imported"},
+    {EdeFileNoTitles, "ede.file.no-titles",
+     "{}: not an EDE file (neither a line \"# mandatory\" nor a column-title line \"keyname\"); no objects were "
+     "imported"},
+    {EdeFileNoObjects, "ede.file.no-objects", "{}: the EDE file lists no objects"},
+    {EdeFileNoKnownObjects, "ede.file.no-known-objects",
+     "{}: none of the {} objects of the EDE file has an object type that the BACnet table accepts; no objects were "
+     "imported"},
+    {EdeReadTable, "ede.table.read", "read"},
+    {EdeWriteTable, "ede.table.write", "write"},
+    {EdeLeftOutOne, "ede.left-out.one", "{} object was not added to the {} table: all of its {} rows are in use."},
+    {EdeLeftOutMany, "ede.left-out.many", "{} objects were not added to the {} table: all of its {} rows are in use."},
+    {EdeBeyondMemoryOne, "ede.beyond-memory.one",
+     "{} imported row of the {} table reaches beyond byte {} of the exchange memory; change its Position before the "
+     "converter can use it."},
+    {EdeBeyondMemoryMany, "ede.beyond-memory.many",
+     "{} imported rows of the {} table reach beyond byte {} of the exchange memory; change their Position before the "
+     "converter can use them."},
+    {EdeAlreadyPresentOne, "ede.already-present.one",
+     "{} imported row of the {} table repeats an object already in it (same address, object type, instance and "
+     "property); delete the row you do not need."},
+    {EdeAlreadyPresentMany, "ede.already-present.many",
+     "{} imported rows of the {} table repeat objects already in it (same address, object type, instance and "
+     "property); delete the rows you do not need."},
+    {EdeOverlapOne, "ede.overlap.one",
+     "{} imported row of the {} table uses bytes of the exchange memory that another row of the table uses too."},
+    {EdeOverlapMany, "ede.overlap.many",
+     "{} imported rows of the {} table use bytes of the exchange memory that other rows of the table use too."},
+    {EdeDeviceHeader, "ede.window.device", "Device"},
+    {EdeChooseDevice, "ede.window.choose-device", "Select the objects of device ..."},
+    {EdeDeviceItem, "ede.window.device-item", "Device {} ({} objects)"},
     // --- exchange-memory map: findings and arrangement
     // --- update window: waiting for the updater and what it answered
     {UpdaterRunning, "update.running",

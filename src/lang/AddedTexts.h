@@ -18,6 +18,32 @@ class TextTable;
 // Each subject keeps its entries in its own section, here and in AddedTexts.cpp, in the same order.
 enum class Added : std::uint16_t {
   // --- EDE files: readings and reasons an object is left out, import summary
+  EdeReadingStrict,
+  EdeReadingTitles,
+  EdeReadingNone,
+  EdeSemicolonSeparated,
+  EdeCommaSeparated,
+  EdeTabSeparated,
+  EdeTypeNotANumber,
+  EdeTypeNotAccepted,
+  EdeFileUnreadable,
+  EdeFileTooShort,
+  EdeFileNoTitles,
+  EdeFileNoObjects,
+  EdeFileNoKnownObjects,
+  EdeReadTable,
+  EdeWriteTable,
+  EdeLeftOutOne,
+  EdeLeftOutMany,
+  EdeBeyondMemoryOne,
+  EdeBeyondMemoryMany,
+  EdeAlreadyPresentOne,
+  EdeAlreadyPresentMany,
+  EdeOverlapOne,
+  EdeOverlapMany,
+  EdeDeviceHeader,
+  EdeChooseDevice,
+  EdeDeviceItem,
   // --- exchange-memory map: findings and arrangement
   // --- update window: waiting for the updater and what it answered
   UpdaterRunning,

@@ -183,6 +183,72 @@ TEST(PlaceEdeObjects, RowsBeyondTheExchangeMemoryArePlacedAndReported) {
             "before the converter can use them.");
 }
 
+// Importing objects the table already holds, or next to a row whose value spills over its last byte (a
+// Start Bit): the rows are placed all the same and counted in the one message after the import.
+TEST(PlaceEdeObjects, RepeatedObjectsAndOverlappingBytesAreCounted) {
+  struct Case {
+    const char* what;
+    Cells existing;                    // read row 1
+    std::vector<TBACnet_Var> objects;  // all for the read table
+    std::size_t repeated, overlapping;
+  };
+  const Cells kAnalogInput3 = {
+      "Y", "10.0.0.1", "Analog Input", "3", "Present Value (85)", "4", "N", "", "", "", "1000", "0", "0", "0", "kept"};
+  const auto with = [&](std::size_t column, const char* text) {
+    Cells cells = kAnalogInput3;
+    cells[column] = text;
+    return cells;
+  };
+  const Case cases[] = {
+      {"a different instance", kAnalogInput3, {Object(0, 4, true, false)}, 0, 0},
+      {"the same object", kAnalogInput3, {Object(0, 3, true, false), Object(0, 4, true, false)}, 1, 0},
+      {"the same, compared as validation compares",
+       with(R::ObjectType, " analog input "),
+       {Object(0, 3, true, false)},
+       1,
+       0},
+      {"another address", with(R::Address, "10.0.0.2"), {Object(0, 3, true, false)}, 0, 0},
+      {"another property", with(R::Property, "Units (117)"), {Object(0, 3, true, false)}, 0, 0},
+      // Four bytes from bit 3 of byte 0 reach into byte 4, where the import starts.
+      {"a Start Bit spills into the next row", with(R::StartBit, "3"), {Object(0, 9, true, false)}, 0, 1},
+      {"a value of no bytes is in nobody's way", with(R::NumByte, "0"), {Object(0, 9, true, false)}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BacnetAccessTable tables;
+    for (std::size_t col = 0; col < c.existing.size(); ++col) tables.read.SetCell(0, col, c.existing[col]);
+    const EdePlacement placement = PlaceEdeObjects(c.objects, "10.0.0.1", tables);
+    EXPECT_EQ(placement.read.placed, c.objects.size());
+    EXPECT_EQ(placement.read.alreadyPresent, c.repeated);
+    EXPECT_EQ(placement.read.overlapping, c.overlapping);
+  }
+
+  // Both in the one message, beside the rows left out; the write table counts its own.
+  BacnetAccessTable tables;
+  tables.read.SetCell(0, R::Address, "10.0.0.1");
+  tables.read.SetCell(0, R::ObjectType, "Analog Input");
+  tables.read.SetCell(0, R::Instance, "3");
+  tables.read.SetCell(0, R::Property, "Present Value (85)");
+  tables.read.SetCell(0, R::Position, "0");
+  tables.read.SetCell(0, R::NumByte, "4");
+  tables.read.SetCell(0, R::StartBit, "1");
+  tables.write.SetCell(0, W::Address, "10.0.0.1");
+  tables.write.SetCell(0, W::ObjectType, "Analog Output");
+  tables.write.SetCell(0, W::Instance, "5");
+  tables.write.SetCell(0, W::Property, "Present Value (85)");
+  tables.write.SetCell(0, W::Position, "0");
+  tables.write.SetCell(0, W::NumByte, "4");
+  const EdePlacement placement = PlaceEdeObjects(
+      {Object(0, 3, true, false), Object(1, 5, false, true), Object(1, 6, false, true)}, "10.0.0.1", tables);
+  EXPECT_EQ(EdePlacementNotice(placement),
+            "1 imported row of the read table repeats an object already in it (same address, object type, instance "
+            "and property); delete the row you do not need.\n"
+            "1 imported row of the read table uses bytes of the exchange memory that another row of the table uses "
+            "too.\n"
+            "1 imported row of the write table repeats an object already in it (same address, object type, instance "
+            "and property); delete the row you do not need.");
+}
+
 TEST(PlaceEdeObjects, ImportedRowsPassValidationUnlessTheObjectCannotBeWritten) {
   BacnetAccessTable tables;
   std::vector<TBACnet_Var> objects;

@@ -1,6 +1,7 @@
 #include "bacnet/ui/UImportEDEFile.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,6 +9,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <map>
+#include <set>
+
+#include "lang/AddedTexts.h"
 
 namespace kp {
 
@@ -48,6 +53,8 @@ class EdeObjectModel final : public QAbstractTableModel {
         return v.object_instance;
       case EdeGridColumn::Description:
         return Q(v.description);
+      case EdeGridColumn::Device:
+        return v.device_obj_instance;
       default:
         return {};
     }
@@ -134,9 +141,12 @@ TFImportEDEFile::TFImportEDEFile(AppState& app, Dialogs& dialogs, QWidget* paren
   E_ID_IP = new QLineEdit(addressStrip);
   E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
   E_ID_IP->setFixedWidth(160);
+  L_Reading = new QLabel(addressStrip);
+  L_Reading->setObjectName(QStringLiteral("L_Reading"));
   addressLayout->addWidget(L_ID_IP);
   addressLayout->addWidget(E_ID_IP);
-  addressLayout->addStretch(1);
+  addressLayout->addSpacing(16);
+  addressLayout->addWidget(L_Reading, 1);
   layout->addWidget(addressStrip);
 
   model_ = new EdeObjectModel(*this);
@@ -145,7 +155,7 @@ TFImportEDEFile::TFImportEDEFile(AppState& app, Dialogs& dialogs, QWidget* paren
   ACG_EDE_Var->setModel(model_);
   ACG_EDE_Var->verticalHeader()->hide();
   ACG_EDE_Var->verticalHeader()->setDefaultSectionSize(20);
-  const int widths[EdeGridColumn::Count] = {40, 50, 50, 50, 180, 80, 80, 250, 80};
+  const int widths[EdeGridColumn::Count] = {40, 50, 50, 50, 180, 80, 80, 250, 80, 80};
   for (int c = 0; c < EdeGridColumn::Count; ++c) ACG_EDE_Var->setColumnWidth(c, widths[c]);
   layout->addWidget(ACG_EDE_Var);
 
@@ -160,6 +170,12 @@ TFImportEDEFile::TFImportEDEFile(AppState& app, Dialogs& dialogs, QWidget* paren
   connect(Btn_Cancel, &QPushButton::clicked, this, &TFImportEDEFile::Btn_CancelClick);
   connect(Btn_SelectAll, &QPushButton::clicked, this, &TFImportEDEFile::Btn_SelectAllClick);
   connect(Btn_UnselectAll, &QPushButton::clicked, this, &TFImportEDEFile::Btn_UnselectAllClick);
+  // Beside the selection buttons: the objects of one device (files often describe several).
+  CB_Device = new QComboBox(Btn_UnselectAll->parentWidget());
+  CB_Device->setObjectName(QStringLiteral("CB_Device"));
+  CB_Device->setGeometry(Btn_UnselectAll->geometry().right() + 16, Btn_UnselectAll->y(), 260,
+                         Btn_UnselectAll->height());
+  connect(CB_Device, &QComboBox::activated, this, &TFImportEDEFile::CB_DeviceChange);
   Set_Lang();
 }
 
@@ -171,9 +187,24 @@ void TFImportEDEFile::Set_Lang() {
   Btn_OK->setText(QText(702));
   Btn_Cancel->setText(QText(703));
   QStringList headers;
-  for (int c = 0; c < EdeGridColumn::Count; ++c) headers << QText(704 + c);
+  for (int c = 0; c < EdeGridColumn::Device; ++c) headers << QText(704 + c);
+  headers << Q(std::string(AddedText(Added::EdeDeviceHeader)));
   model_->SetHeaders(headers);
   L_ID_IP->setText(QText(715));
+  L_Reading->setText(Q(EdeReadingText(reading_)));
+  FillDevices();
+}
+
+void TFImportEDEFile::FillDevices() {
+  CB_Device->clear();
+  CB_Device->addItem(Q(std::string(AddedText(Added::EdeChooseDevice))));
+  std::map<std::int32_t, std::size_t> counts;
+  for (const TBACnet_Var& v : List_EDE_Var) ++counts[v.device_obj_instance];
+  for (const std::int32_t device : devices_) {
+    CB_Device->addItem(Q(AddedText(Added::EdeDeviceItem, device, counts[device])));
+  }
+  CB_Device->setCurrentIndex(0);
+  CB_Device->setEnabled(!devices_.empty());
 }
 
 void TFImportEDEFile::FormShow() {
@@ -182,6 +213,14 @@ void TFImportEDEFile::FormShow() {
   EdeRead read = ReadEdeFile(EDE_File);
   List_EDE_Var = std::move(read.objects);
   readStatus_ = read.status;
+  reading_ = read.reading;
+  devices_.clear();
+  std::set<std::int32_t> seen;
+  for (const TBACnet_Var& v : List_EDE_Var) {
+    if (seen.insert(v.device_obj_instance).second) devices_.push_back(v.device_obj_instance);
+  }
+  L_Reading->setText(Q(EdeReadingText(reading_)));
+  FillDevices();
   model_->Reset();
   ACG_EDE_Var->scrollToTop();
   if (!read.Ok()) dialogs_.Information(this, Q(EdeStatusMessage(read, EDE_File)));
@@ -218,6 +257,16 @@ void TFImportEDEFile::Btn_SelectAllClick() {
 void TFImportEDEFile::Btn_UnselectAllClick() {
   for (TBACnet_Var& v : List_EDE_Var) v.import = false;
   model_->ColumnChanged(EdeGridColumn::Import);
+}
+
+void TFImportEDEFile::SelectDevice(std::int32_t device) {
+  for (TBACnet_Var& v : List_EDE_Var) v.import = v.device_obj_instance == device;
+  model_->ColumnChanged(EdeGridColumn::Import);
+}
+
+void TFImportEDEFile::CB_DeviceChange(int index) {
+  if (index < 1 || static_cast<std::size_t>(index) > devices_.size()) return;
+  SelectDevice(devices_[static_cast<std::size_t>(index) - 1]);
 }
 
 void TFImportEDEFile::Btn_OKClick() {

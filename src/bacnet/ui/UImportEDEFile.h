@@ -9,6 +9,7 @@
 #include "app/ui/TFForm.h"
 #include "bacnet/Ede.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,9 +20,9 @@ namespace kp {
 class EdeObjectModel;
 
 // The model columns of the object grid: the row-number column "N", the three marks the user sets, then the
-// object's fields (read-only).
+// object's fields (read-only), the device instance last.
 struct EdeGridColumn {
-  enum : int { N, Import, Read, Write, Name, ObjectType, Instance, Description, Commandable, Count };
+  enum : int { N, Import, Read, Write, Name, ObjectType, Instance, Description, Commandable, Device, Count };
 };
 
 // "Import BACnet EDE File": shows the objects of an EDE file and lets the user choose which to import, for
@@ -45,6 +46,13 @@ class TFImportEDEFile : public TFForm {
   // Sets (clears) the import mark of every listed object; read and write marks stay.
   void Btn_SelectAllClick();
   void Btn_UnselectAllClick();
+  // Marks for the import exactly the objects of device instance `device` (the others are unmarked); read and
+  // write marks stay. The device list CB_Device comes through here.
+  void SelectDevice(std::int32_t device);
+  // A choice in CB_Device: item 0 is the prompt, the others the devices of the file in file order.
+  void CB_DeviceChange(int index);
+  // The device instances of the listed objects, each once, in file order.
+  const std::vector<std::int32_t>& Devices() const { return devices_; }
   // A click on a mark of data row `row` (0-based) in column Import, Read or Write, `checked` being the
   // box's new state. Setting Write on an object that is not commandable is refused with "Error line " +
   // row number + "!! The Variable is only in read" and the box shows "N" again. Returns whether the mark
@@ -65,6 +73,8 @@ class TFImportEDEFile : public TFForm {
 
   QLabel* L_ID_IP;
   QLineEdit* E_ID_IP;
+  QLabel* L_Reading;  // which reading found the objects ("read as comma-separated, column titles on line 6")
+  QComboBox* CB_Device;
   QTableView* ACG_EDE_Var;
   QPushButton* Btn_OK;
   QPushButton* Btn_Cancel;
@@ -74,6 +84,10 @@ class TFImportEDEFile : public TFForm {
  private:
   EdeObjectModel* model_;
   EdeStatus readStatus_ = EdeStatus::Objects;
+  EdeReading reading_;
+  std::vector<std::int32_t> devices_;
+
+  void FillDevices();
 };
 
 }  // namespace kp

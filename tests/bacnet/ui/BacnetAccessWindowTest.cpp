@@ -458,5 +458,38 @@ TEST_F(BacnetImportEde, ObjectsLeftOutOfAFullTableAreCountedInOneMessage) {
   });
 }
 
+// The same file imported twice: the second import adds the rows again and its one message names them, for
+// the user to delete; a file read by its column titles imports the same way.
+TEST_F(BacnetImportEde, RepeatedObjectsAreNamedInTheMessage) {
+  const std::filesystem::path comma =
+      WriteFile(dir / "EDE" / "comma.csv",
+                "PROJECT_NAME,Plant\nVERSION_OF_REFERENCEFILE,1\nTIMESTAMP_OF_LAST_CHANGE,x\nAUTHOR_OF_LAST_CHANGE,x\n"
+                "VERSION_OF_LAYOUT,2.1\n#keyname,device-object-instance,object-name,object-type,object-instance\n"
+                "k1,10,Temp,0,1\n");
+  Open([&](TFBACnetAccess& f) {
+    for (int i = 0; i < 2; ++i) {
+      dialogs.files.push_back(QString::fromStdString(ede.string()));
+      ImportWindow([](TFImportEDEFile& w) { w.E_ID_IP->setText("10.0.0.1"); });
+      f.Btn_Import_CSVClick();
+    }
+    EXPECT_EQ(f.Tables.read.UsedRows(), 6U);
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<std::string>{"3 imported rows of the read table repeat objects already in it (same address, "
+                                        "object type, instance and property); delete the rows you do not need.\n"
+                                        "1 imported row of the write table repeats an object already in it (same "
+                                        "address, object type, instance and property); delete the row you do not "
+                                        "need."}));
+    dialogs.files.push_back(QString::fromStdString(comma.string()));
+    ImportWindow([](TFImportEDEFile& w) {
+      EXPECT_EQ(w.L_Reading->text().toStdString(), "read as comma-separated, column titles on line 6");
+      w.E_ID_IP->setText("10.0.0.1");
+    });
+    f.Btn_Import_CSVClick();
+    EXPECT_EQ(f.Tables.read.UsedRows(), 7U);
+    EXPECT_EQ(f.Tables.read.Cell(6, R::Mnemonic), "Temp - ");
+    EXPECT_EQ(dialogs.TakeMessages().size(), 1U);  // Temp 1 of 10.0.0.1 once more
+  });
+}
+
 }  // namespace
 }  // namespace kp::test

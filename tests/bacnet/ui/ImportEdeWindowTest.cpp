@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,8 +72,8 @@ TEST_F(ImportEdeWindow, ShowsTheObjectsWithTheirInitialMarks) {
     EXPECT_EQ(f.L_ID_IP->text().toStdString(), "ID or IP address of the BACnet device");
     EXPECT_EQ(f.Btn_SelectAll->text().toStdString(), "Select All");
     EXPECT_EQ(f.Btn_UnselectAll->text().toStdString(), "Unselect All");
-    const char* headers[] = {"N",           "Import",   "Read",        "Write",      "Name",
-                             "Object Type", "Instance", "Description", "Commandable"};
+    const char* headers[] = {"N",           "Import",   "Read",        "Write",       "Name",
+                             "Object Type", "Instance", "Description", "Commandable", "Device"};
     for (int c = 0; c < G::Count; ++c) {
       EXPECT_EQ(Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), headers[c]);
     }
@@ -240,6 +241,51 @@ TEST_F(ImportEdeWindow, AddressKeptAndListReplacedBetweenImports) {
   EXPECT_EQ(form->List_EDE_Var[0].object_name, "Fan");
   EXPECT_TRUE(form->List_EDE_Var[0].import);
   EXPECT_EQ(Model().rowCount(), 1);
+}
+
+// Files often describe several devices: the grid shows each object's device, the window says which reading
+// found the objects, and the device list marks the objects of one device for the import.
+TEST_F(ImportEdeWindow, DevicesAndTheReadingUsed) {
+  const std::filesystem::path two = WriteFile(
+      dir / "two.csv",
+      "PROJECT_NAME,Plant\nVERSION_OF_REFERENCEFILE,1\nTIMESTAMP_OF_LAST_CHANGE,x\nAUTHOR_OF_LAST_CHANGE,x\n"
+      "VERSION_OF_LAYOUT,2.1\n"
+      "#keyname,device-object-instance,object-name,object-type,object-instance,description,present-value-default,"
+      "min-present-value,max-present-value,commandable\n"
+      "k1,10,Temp,0,1,Room,,,,N\nk2,20,Valve,1,2,Heating,,,,Y\nk3,10,Fan,4,3,\"Supply, east\",,,,\n");
+  Open(two, 0, [&](TFImportEDEFile& f) {
+    EXPECT_EQ(f.L_Reading->text().toStdString(), "read as comma-separated, column titles on line 6");
+    ASSERT_EQ(Model().rowCount(), 3);
+    EXPECT_EQ(Cell(0, G::Device), "10");
+    EXPECT_EQ(Cell(1, G::Device), "20");
+    EXPECT_EQ(Cell(2, G::Description), "Supply, east");
+    EXPECT_EQ(f.Devices(), (std::vector<std::int32_t>{10, 20}));
+    ASSERT_EQ(f.CB_Device->count(), 3);
+    EXPECT_EQ(f.CB_Device->itemText(1).toStdString(), "Device 10 (2 objects)");
+    EXPECT_EQ(f.CB_Device->itemText(2).toStdString(), "Device 20 (1 objects)");
+    // Choosing device 20 marks its objects alone; read and write marks stay.
+    f.CB_DeviceChange(2);
+    EXPECT_EQ(Box(0, G::Import), Qt::Unchecked);
+    EXPECT_EQ(Box(1, G::Import), Qt::Checked);
+    EXPECT_EQ(Box(2, G::Import), Qt::Unchecked);
+    EXPECT_EQ(Box(2, G::Write), Qt::Checked);
+    f.CB_DeviceChange(0);  // the prompt changes nothing
+    EXPECT_EQ(Box(1, G::Import), Qt::Checked);
+    EXPECT_EQ(Box(0, G::Import), Qt::Unchecked);
+    f.SelectDevice(10);
+    f.E_ID_IP->setText(QStringLiteral("10.0.0.1"));
+    f.Btn_OK->click();
+  });
+  std::vector<std::string> chosen;
+  for (const TBACnet_Var& v : form->List_EDE_Var) {
+    if (v.import) chosen.push_back(v.object_name);
+  }
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Temp", "Fan"}));
+  // The strict reading says so too; a file without objects says why.
+  Open(file, 0, [&](TFImportEDEFile& f) {
+    EXPECT_EQ(f.L_Reading->text().toStdString(), "read as EDE file, marks \"# mandatory\" on line 7, data from line 9");
+    EXPECT_EQ(f.CB_Device->count(), 2);
+  });
 }
 
 TEST_F(ImportEdeWindow, FileWithoutObjectsShowsAnEmptyRowAndSaysWhy) {
