@@ -13,6 +13,30 @@ using enum Added;
 constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogue{{
     // --- EDE files: readings and reasons an object is left out, import summary
     // --- exchange-memory map: findings and arrangement
+    {MemoryMapRow, "memmap.row", "{} row {}"},
+    {MemoryMapByte, "memmap.byte", "byte {}"},
+    {MemoryMapBytes, "memmap.bytes", "bytes {} to {}"},
+    {MemoryMapBeyondLimit, "memmap.beyond", "{}: takes {}, beyond the last byte {}"},
+    {MemoryMapOverlap, "memmap.overlap", "{}: overlaps {} on {}"},
+    {MemoryMapReadWriteShared, "memmap.readwrite", "{}: shares {} with {}"},
+    {MemoryMapPairing, "memmap.pairing", "{}: pairs with {} on {}"},
+    {MemoryMapUnusedRead, "memmap.unused_read", "{}: no KNX row uses {}"},
+    {MemoryMapUnusedKnx, "memmap.unused_knx", "{}: no BACnet row uses {}"},
+    {MemoryMapMoved, "memmap.moved", "{}: Position {} to {}"},
+    {MemoryMapNoRoom, "memmap.no_room", "{}: no free place for {} bytes, left at Position {}"},
+    {MemoryMapNothingMoved, "memmap.nothing_moved", "No BACnet row needs to move."},
+    {MemoryMapArrangeQuestion, "memmap.arrange_question", "Move {} BACnet rows as listed and save {}?"},
+    {MemoryMapArrangeRefused, "memmap.arrange_refused", "{} was not loaded whole; the arrangement is not saved over it."},
+    {MemoryMapTitle, "memmap.title", "Exchange Memory Map"},
+    {MemoryMapFindings, "memmap.findings", "Findings"},
+    {MemoryMapArrange, "memmap.arrange", "Arrange BACnet"},
+    {MemoryMapSeparate, "memmap.separate", "Read and write rows apart"},
+    {MemoryMapOpen, "memmap.open", "Memory Map"},
+    {MemoryMapClose, "memmap.close", "Close"},
+    {MemoryMapLegendOverlap, "memmap.legend_overlap", "Overlap"},
+    {MemoryMapByteUnused, "memmap.byte_unused", "Byte {}: unused"},
+    {MemoryMapByteRows, "memmap.byte_rows", "Byte {}: {}"},
+    {MemoryMapSummary, "memmap.summary", "{} rows, {} bytes used, {} overlaps"},
     // --- updating a converter: updater state, protocol refusals
     // --- hardening: bank pairs, bounded reading, confined names
 }};

@@ -19,6 +19,30 @@ class TextTable;
 enum class Added : std::uint16_t {
   // --- EDE files: readings and reasons an object is left out, import summary
   // --- exchange-memory map: findings and arrangement
+  MemoryMapRow,
+  MemoryMapByte,
+  MemoryMapBytes,
+  MemoryMapBeyondLimit,
+  MemoryMapOverlap,
+  MemoryMapReadWriteShared,
+  MemoryMapPairing,
+  MemoryMapUnusedRead,
+  MemoryMapUnusedKnx,
+  MemoryMapMoved,
+  MemoryMapNoRoom,
+  MemoryMapNothingMoved,
+  MemoryMapArrangeQuestion,
+  MemoryMapArrangeRefused,
+  MemoryMapTitle,
+  MemoryMapFindings,
+  MemoryMapArrange,
+  MemoryMapSeparate,
+  MemoryMapOpen,
+  MemoryMapClose,
+  MemoryMapLegendOverlap,
+  MemoryMapByteUnused,
+  MemoryMapByteRows,
+  MemoryMapSummary,
   // --- updating a converter: updater state, protocol refusals
   // --- hardening: bank pairs, bounded reading, confined names
   Count_
