@@ -26,6 +26,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterEdsCommand(app, registry);
   RegisterGsdCommand(app, registry);
   RegisterMibCommand(app, registry);
+  RegisterMemoryMapCommand(app, registry);
 
   try {
     app.parse(argc, argv);

@@ -40,5 +40,6 @@ void RegisterImportGaCommand(CLI::App& app, Registry& registry);
 void RegisterEdsCommand(CLI::App& app, Registry& registry);
 void RegisterGsdCommand(CLI::App& app, Registry& registry);
 void RegisterMibCommand(CLI::App& app, Registry& registry);
+void RegisterMemoryMapCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

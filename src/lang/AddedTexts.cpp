@@ -37,6 +37,8 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
     {MemoryMapByteUnused, "memmap.byte_unused", "Byte {}: unused"},
     {MemoryMapByteRows, "memmap.byte_rows", "Byte {}: {}"},
     {MemoryMapSummary, "memmap.summary", "{} rows, {} bytes used, {} overlaps"},
+    {MemoryMapNotWritten, "memmap.not_written", "{} not written: add --write to save the arrangement"},
+    {MemoryMapWritten, "memmap.written", "{} written"},
     // --- updating a converter: updater state, protocol refusals
     // --- hardening: bank pairs, bounded reading, confined names
 }};

@@ -43,6 +43,8 @@ enum class Added : std::uint16_t {
   MemoryMapByteUnused,
   MemoryMapByteRows,
   MemoryMapSummary,
+  MemoryMapNotWritten,
+  MemoryMapWritten,
   // --- updating a converter: updater state, protocol refusals
   // --- hardening: bank pairs, bounded reading, confined names
   Count_

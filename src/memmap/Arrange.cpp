@@ -146,11 +146,9 @@ FileArrangement ArrangeBacnetFile(const std::filesystem::path& projectDir, const
   project.projectDir = projectDir;
   project.SetFiles();
   const std::filesystem::path file = project.BACnetAccessPath();
-  for (const LoadError& error : tables.errors) {
-    if (error.file == file) {
-      result.loadError = error;
-      return result;
-    }
+  if (!tables.errors.empty()) {
+    result.loadError = tables.errors.front();
+    return result;
   }
   // The document of the file again, to know what the tables did not keep and to save through it.
   BacnetAccessTable bacnet(tables.bacnet.BacnetType());

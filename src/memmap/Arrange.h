@@ -49,7 +49,7 @@ std::vector<std::string> ArrangementLines(const Arrangement& arrangement);
 // ParGen.xml), written back only when `write` and something moved.
 struct FileArrangement {
   Arrangement arrangement;
-  std::optional<LoadError> loadError{};  // the file could not be read: nothing arranged
+  std::optional<LoadError> loadError{};  // a table file could not be read whole: nothing arranged
   // Why the arrangement was not written although asked: the file held rows the tables do not keep (behind
   // the first empty key or beyond 512 rows), which saving would drop, or the save failed.
   std::optional<std::string> notWritten{};
