@@ -26,6 +26,7 @@ constexpr std::array<AddedTextEntry, static_cast<std::size_t>(Count_)> kCatalogu
     {MemoryMapNoRoom, "memmap.no_room", "{}: no free place for {} bytes, left at Position {}"},
     {MemoryMapNothingMoved, "memmap.nothing_moved", "No BACnet row needs to move."},
     {MemoryMapArrangeQuestion, "memmap.arrange_question", "Move {} BACnet rows as listed and save {}?"},
+    {MemoryMapArrangeInWindowQuestion, "memmap.arrange_in_window", "Move {} BACnet rows as listed? OK in {} saves them."},
     {MemoryMapArrangeRefused, "memmap.arrange_refused", "{} was not loaded whole; the arrangement is not saved over it."},
     {MemoryMapTitle, "memmap.title", "Exchange Memory Map"},
     {MemoryMapFindings, "memmap.findings", "Findings"},

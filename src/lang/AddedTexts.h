@@ -32,6 +32,7 @@ enum class Added : std::uint16_t {
   MemoryMapNoRoom,
   MemoryMapNothingMoved,
   MemoryMapArrangeQuestion,
+  MemoryMapArrangeInWindowQuestion,
   MemoryMapArrangeRefused,
   MemoryMapTitle,
   MemoryMapFindings,
