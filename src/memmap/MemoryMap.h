@@ -36,7 +36,8 @@ struct MapRowId {
   std::size_t row = 0;
 
   bool operator==(const MapRowId&) const = default;
-  auto operator<=>(const MapRowId&) const = default;
+  // By table, then by row.
+  bool operator<(const MapRowId& other) const { return table != other.table ? table < other.table : row < other.row; }
 };
 
 // A row the compiler takes, with its place. Rows without data (NByte 0) are listed with an empty span.

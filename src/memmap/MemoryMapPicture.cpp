@@ -80,9 +80,8 @@ std::string MemoryMapSvg(const MemoryMap& map) {
     const int y = 8 + static_cast<int>(byte / kMapColumns) * kCell;
     const std::uint8_t usage = map.usage[byte];
     const bool overlap = (usage & kOverlapMark) != 0;
-    svg += fmt::format(
-        "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\" stroke=\"{}\" stroke-width=\"{}\">", x, y,
-        kCell - 1, kCell - 1, UsageColour(usage), overlap ? kOverlapColour : "#ffffff", overlap ? 2 : 1);
+    svg += fmt::format(R"(<rect x="{}" y="{}" width="{}" height="{}" fill="{}" stroke="{}" stroke-width="{}">)", x, y,
+                       kCell - 1, kCell - 1, UsageColour(usage), overlap ? kOverlapColour : "#ffffff", overlap ? 2 : 1);
     if (usage != 0) svg += fmt::format("<title>{}</title>", Escaped(ByteDescription(map, byte)));
     svg += "</rect>\n";
   }

@@ -20,7 +20,7 @@ QString QAdded(Added id) {
 }
 
 QColor ColourOf(std::string_view hex) {
-  return QColor(QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
+  return QColor::fromString(QLatin1StringView(hex.data(), static_cast<qsizetype>(hex.size())));
 }
 
 constexpr int kListLeft = 8 + static_cast<int>(kMapColumns) * MapCells::kCell + 12;
