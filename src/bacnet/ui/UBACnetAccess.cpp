@@ -48,7 +48,6 @@ TFBACnetAccess::TFBACnetAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
   Btn_MemoryMap = PanelButton("Btn_MemoryMap", Btn_Import_CSV->geometry().right() + 9);
   connect(Btn_MemoryMap, &QPushButton::clicked, this, &TFBACnetAccess::Btn_MemoryMapClick);
-  FMemoryMap = new TFMemoryMap(app, dialogs, this);
   TFBACnetAccess::Set_Lang();
 }
 
@@ -56,7 +55,7 @@ void TFBACnetAccess::Set_Lang() {
   TableEditor::Set_Lang();
   Btn_Import_CSV->setText(QText(659));
   Btn_MemoryMap->setText(Q(std::string(AddedText(Added::MemoryMapOpen))));
-  FMemoryMap->Set_Lang();
+  if (FMemoryMap != nullptr) FMemoryMap->Set_Lang();
 }
 
 void TFBACnetAccess::FormShow() {
@@ -73,6 +72,8 @@ void TFBACnetAccess::ShowMapRow(MapRowId row) {
 }
 
 void TFBACnetAccess::Btn_MemoryMapClick() {
+  // Created at the first use: the map is not one of the windows the program opens at start-up.
+  if (FMemoryMap == nullptr) FMemoryMap = new TFMemoryMap(app_, dialogs_, this);
   FMemoryMap->SetSource(&Tables, nullptr);
   FMemoryMap->showRow = [this](MapRowId row) { ShowMapRow(row); };
   dialogs_.ExecModal(*FMemoryMap);

@@ -56,7 +56,7 @@ class TFBACnetAccess : public TableEditor {
   QPushButton* Btn_Import_CSV;
   TFImportEDEFile* FImportEDEFile = nullptr;
   QPushButton* Btn_MemoryMap;
-  TFMemoryMap* FMemoryMap;
+  TFMemoryMap* FMemoryMap = nullptr;  // created at its first use
 
  protected:
   std::filesystem::path TableFile() const override;

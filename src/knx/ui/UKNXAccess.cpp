@@ -32,7 +32,6 @@ TFKNXAccess::TFKNXAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   connect(Btn_Import_GA, &QPushButton::clicked, this, &TFKNXAccess::Btn_Import_GAClick);
   Btn_MemoryMap = PanelButton("Btn_MemoryMap", Btn_Import_GA->geometry().right() + 9);
   connect(Btn_MemoryMap, &QPushButton::clicked, this, &TFKNXAccess::Btn_MemoryMapClick);
-  FMemoryMap = new TFMemoryMap(app, dialogs, this);
   TFKNXAccess::Set_Lang();
 }
 
@@ -42,7 +41,7 @@ void TFKNXAccess::Set_Lang() {
       QString::fromUtf8(ga_text::kImportButton.data(), static_cast<qsizetype>(ga_text::kImportButton.size())));
   FImportGroupAddresses->Set_Lang();
   Btn_MemoryMap->setText(Q(std::string(AddedText(Added::MemoryMapOpen))));
-  FMemoryMap->Set_Lang();
+  if (FMemoryMap != nullptr) FMemoryMap->Set_Lang();
 }
 
 void TFKNXAccess::FormShow() {
@@ -57,6 +56,8 @@ void TFKNXAccess::ShowMapRow(MapRowId row) {
 }
 
 void TFKNXAccess::Btn_MemoryMapClick() {
+  // Created at the first use: the map is not one of the windows the program opens at start-up.
+  if (FMemoryMap == nullptr) FMemoryMap = new TFMemoryMap(app_, dialogs_, this);
   FMemoryMap->SetSource(nullptr, &Table);
   FMemoryMap->showRow = [this](MapRowId row) { ShowMapRow(row); };
   dialogs_.ExecModal(*FMemoryMap);

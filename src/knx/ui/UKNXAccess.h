@@ -48,7 +48,7 @@ class TFKNXAccess : public TableEditor {
   void FormShow() override;
 
   QPushButton* Btn_MemoryMap;
-  TFMemoryMap* FMemoryMap;
+  TFMemoryMap* FMemoryMap = nullptr;  // created at its first use
 
  protected:
   std::filesystem::path TableFile() const override;
