@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,10 @@ std::vector<std::string> Column(const PointTable& table, std::size_t column) {
 
 bool Overlaps(const BacnetAccessTable& tables, bool readWriteToo) {
   const MemoryMap map = BuildMemoryMap({&tables.read, &tables.write, nullptr});
-  for (const Finding& finding : map.findings) {
-    if (finding.kind == FindingKind::Overlap || finding.kind == FindingKind::BeyondLimit) return true;
-    if (readWriteToo && finding.kind == FindingKind::ReadWriteShared) return true;
-  }
-  return false;
+  return std::ranges::any_of(map.findings, [readWriteToo](const Finding& finding) {
+    return finding.kind == FindingKind::Overlap || finding.kind == FindingKind::BeyondLimit ||
+           (readWriteToo && finding.kind == FindingKind::ReadWriteShared);
+  });
 }
 
 TEST(ArrangeTest, NothingMovesWhereNothingOverlaps) {

@@ -31,6 +31,7 @@ struct Place {
 
 std::vector<std::string> Items(const QListWidget& list) {
   std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(list.count()));
   for (int i = 0; i < list.count(); ++i) items.push_back(S(list.item(i)->text()));
   return items;
 }
@@ -68,7 +69,7 @@ class MemoryMapWindow : public MainWindowFixture {
       if (dynamic_cast<TFMemoryMap*>(window->FFamily[i]) != nullptr) index = i;
     }
     ASSERT_LT(index, window->FFamily.size());
-    dialogs.modal.push_back([&body](QDialog& w) {
+    dialogs.modal.emplace_back([&body](QDialog& w) {
       body(dynamic_cast<TFMemoryMap&>(w));
       return 0;
     });
@@ -107,13 +108,13 @@ TEST_F(MemoryMapWindow, AFindingOpensItsTableWindowWithTheRowSelected) {
   OpenFromFamilyList([&](TFMemoryMap& map) {
     const std::vector<std::string> items = Items(*map.LB_Findings);
     ASSERT_EQ(items.back(), "KNX_in_Write row 2: no BACnet row uses byte 100");
-    dialogs.modal.push_back([&](QDialog& w) {  // the BACnet window, opened from the map
+    dialogs.modal.emplace_back([&](QDialog& w) {  // the BACnet window, opened from the map
       auto& form = dynamic_cast<TFBACnetAccess&>(w);
       EXPECT_EQ(form.PageControl->currentIndex(), 0);
       bacnetRow = form.ACG_BACnet_Read->currentIndex().row();
       return 0;
     });
-    dialogs.modal.push_back([&](QDialog& w) {  // then the KNX window
+    dialogs.modal.emplace_back([&](QDialog& w) {  // then the KNX window
       knxRow = dynamic_cast<TFKNXAccess&>(w).ACG_KNX_in_Write->currentIndex().row();
       return 0;
     });
@@ -157,14 +158,14 @@ TEST_F(MemoryMapWindow, FromTheBacnetWindowTheMapWorksOnItsTables) {
   std::vector<std::string> findings;
   std::string shownPosition;
   int selectedRow = -1;
-  dialogs.modal.push_back([&](QDialog& w) {
+  dialogs.modal.emplace_back([&](QDialog& w) {
     auto& form = dynamic_cast<TFBACnetAccess&>(w);
     form.Tables.read.SetCell(1, R::Address, "10.0.0.2");  // an edit not yet saved: a second row on bytes 0..3
     form.Tables.read.SetCell(1, R::Position, "0");
     form.Tables.read.SetCell(1, R::NumByte, "4");
     form.ACG_BACnet_Read->ShowRow(7);
     form.PageControl->setCurrentIndex(1);
-    dialogs.modal.push_back([&](QDialog& m) {
+    dialogs.modal.emplace_back([&](QDialog& m) {
       auto& map = dynamic_cast<TFMemoryMap&>(m);
       findings = Items(*map.LB_Findings);
       map.LB_FindingsClick(0);
@@ -189,9 +190,9 @@ TEST_F(MemoryMapWindow, FromTheKnxWindowAFindingSelectsItsKnxRow) {
   SaveKnx({{"0", "4"}, {"2", "1"}});
   int selectedRow = -1;
   std::vector<std::string> findings;
-  dialogs.modal.push_back([&](QDialog& w) {
+  dialogs.modal.emplace_back([&](QDialog& w) {
     auto& form = dynamic_cast<TFKNXAccess&>(w);
-    dialogs.modal.push_back([&](QDialog& m) {
+    dialogs.modal.emplace_back([&](QDialog& m) {
       auto& map = dynamic_cast<TFMemoryMap&>(m);
       findings = Items(*map.LB_Findings);
       map.LB_FindingsClick(0);
