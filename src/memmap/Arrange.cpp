@@ -133,7 +133,7 @@ std::vector<std::string> ArrangementLines(const Arrangement& arrangement) {
     lines.push_back(AddedText(Added::MemoryMapMoved, rowText(change.row), change.from, change.to));
   }
   for (const PositionChange& change : arrangement.noRoom) {
-    lines.push_back(AddedText(Added::MemoryMapNoRoom, rowText(change.row), change.from, change.from));
+    lines.push_back(AddedText(Added::MemoryMapNoRoom, rowText(change.row), change.from));
   }
   return lines;
 }

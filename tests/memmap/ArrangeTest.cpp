@@ -104,6 +104,8 @@ TEST(ArrangeTest, ARowWithoutRoomStaysAndIsReported) {
   EXPECT_FALSE(arrangement.Changed());
   EXPECT_EQ(arrangement.noRoom, (std::vector<PositionChange>{{{MapTable::BacnetRead, 7}, 10, 10}}));
   EXPECT_EQ(tables.read.Cell(6, R::Position), "10");
+  EXPECT_EQ(ArrangementLines(arrangement),
+            (std::vector<std::string>{"BACnet_Read row 7: no free place, left at Position 10"}));
 }
 
 constexpr const char* kOverlappingFile =
