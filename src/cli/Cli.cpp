@@ -28,6 +28,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   RegisterMibCommand(app, registry);
   RegisterImportEdeCommand(app, registry);
   RegisterEdeCommand(app, registry);
+  RegisterMemoryMapCommand(app, registry);
 
   try {
     app.parse(argc, argv);

@@ -42,5 +42,6 @@ void RegisterGsdCommand(CLI::App& app, Registry& registry);
 void RegisterMibCommand(CLI::App& app, Registry& registry);
 void RegisterImportEdeCommand(CLI::App& app, Registry& registry);
 void RegisterEdeCommand(CLI::App& app, Registry& registry);
+void RegisterMemoryMapCommand(CLI::App& app, Registry& registry);
 
 }  // namespace kp::cli

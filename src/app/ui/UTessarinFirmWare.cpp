@@ -27,6 +27,7 @@
 #include "family/ui/FamilyWindows.h"
 #include "knx/ui/UKNXAccess.h"
 #include "lang/AddedTexts.h"
+#include "memmap/ui/UMemoryMap.h"
 #include "params/ui/UParGen.h"
 #include "update_device/ui/UBootTCP.h"
 
@@ -103,6 +104,21 @@ void TFTessarinFirmWare::EnableFamily() {
   for (const FamilyWindow& entry : FamilyWindows()) {
     FFamily.push_back(entry.create ? Register(entry.create(app_, dialogs_, this)) : nullptr);
   }
+  // A finding clicked in the exchange-memory map opens the row's table window with that row selected.
+  for (TFForm* form : FFamily) {
+    auto* map = dynamic_cast<TFMemoryMap*>(form);
+    if (map == nullptr) continue;
+    map->showRow = [this, map](MapRowId row) {
+      if (row.table == MapTable::Knx) {
+        FKNXAccess->ShowRowAtOpening(row);
+        dialogs_.ExecModal(*FKNXAccess);
+      } else {
+        FBACnetAccess->ShowRowAtOpening(row);
+        dialogs_.ExecModal(*FBACnetAccess);
+      }
+      map->FormShow();  // the table window may have saved its file
+    };
+  }
 
   // A list beside the steps, from the top of step 1 to above the maker's label, right-aligned with it; the
   // product's own controls keep their places.
@@ -129,7 +145,7 @@ void TFTessarinFirmWare::SetFamilyTexts() {
   const std::vector<FamilyWindow>& entries = FamilyWindows();
   for (std::size_t i = 0; i < FFamily.size(); ++i) {
     QListWidgetItem* item = LB_Family->item(static_cast<int>(i));
-    item->setText(Q(app_.Text(entries[i].caption)));
+    item->setText(Q(FamilyCaption(app_, entries[i])));
     // Several siblings share a button caption ("Receive Frames"); the window's own caption tells them apart.
     item->setToolTip(FFamily[i] != nullptr ? FFamily[i]->windowTitle() : QString());
   }

@@ -8,6 +8,8 @@
 
 #include "bacnet/EdeImport.h"
 #include "bacnet/ui/UImportEDEFile.h"
+#include "lang/AddedTexts.h"
+#include "memmap/ui/UMemoryMap.h"
 #include "table/ui/PointGrid.h"
 
 namespace kp {
@@ -44,12 +46,43 @@ TFBACnetAccess::TFBACnetAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
 
   Btn_Import_CSV = PanelButton("Btn_Import_CSV", NextButtonLeft());
   connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+  Btn_MemoryMap = PanelButton("Btn_MemoryMap", Btn_Import_CSV->geometry().right() + 9);
+  connect(Btn_MemoryMap, &QPushButton::clicked, this, &TFBACnetAccess::Btn_MemoryMapClick);
   TFBACnetAccess::Set_Lang();
 }
 
 void TFBACnetAccess::Set_Lang() {
   TableEditor::Set_Lang();
   Btn_Import_CSV->setText(QText(659));
+  Btn_MemoryMap->setText(Q(std::string(AddedText(Added::MemoryMapOpen))));
+  if (FMemoryMap != nullptr) FMemoryMap->Set_Lang();
+}
+
+void TFBACnetAccess::FormShow() {
+  TableEditor::FormShow();
+  if (rowAtOpening_) ShowMapRow(*rowAtOpening_);
+  rowAtOpening_.reset();
+}
+
+void TFBACnetAccess::ShowMapRow(MapRowId row) {
+  if (row.table == MapTable::Knx || row.row == 0) return;
+  const int page = row.table == MapTable::BacnetRead ? 0 : 1;
+  PageControl->setCurrentIndex(page);
+  Grids()[static_cast<std::size_t>(page)]->ShowRow(row.row - 1);
+}
+
+void TFBACnetAccess::Btn_MemoryMapClick() {
+  // Created at the first use: the map is not one of the windows the program opens at start-up.
+  if (FMemoryMap == nullptr) FMemoryMap = new TFMemoryMap(app_, dialogs_, this);
+  FMemoryMap->SetSource(&Tables, nullptr);
+  FMemoryMap->showRow = [this](MapRowId row) { ShowMapRow(row); };
+  dialogs_.ExecModal(*FMemoryMap);
+  if (!FMemoryMap->BacnetChanged()) return;
+  for (PointGrid* grid : Grids()) {
+    const QModelIndex current = grid->currentIndex();
+    grid->Reload();
+    if (current.isValid()) grid->setCurrentIndex(grid->Model().index(current.row(), current.column()));
+  }
 }
 
 void TFBACnetAccess::ApplyHeaders() {

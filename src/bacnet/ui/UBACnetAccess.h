@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bacnet/BacnetAccess.h"
+#include "memmap/MemoryMap.h"
 #include "table/ui/TableEditor.h"
 
 class QPushButton;
@@ -11,6 +12,7 @@ namespace kp {
 
 class PointGrid;
 class TFImportEDEFile;
+class TFMemoryMap;
 
 // "Set BACnet Access": the editor of the BACnet point table (BACnet_Master_Access.xml), a read table and a
 // write table on two tabs. Each opening reads the BACnet type from ParGen.xml (it titles or hides the address
@@ -32,6 +34,15 @@ class TFBACnetAccess : public TableEditor {
   std::string Str_Hint_Read(std::size_t row, std::size_t column) const;
   std::string Str_Hint_Write(std::size_t row, std::size_t column) const;
 
+  // "Memory Map": the exchange-memory map of these tables (as they stand) and the saved KNX table; a finding
+  // clicked there selects its row here, and an arrangement taken there is shown here, saved by OK.
+  void Btn_MemoryMapClick();
+  // Shows a BACnet row of the map (its tab, the row selected); rows of other tables are not here.
+  void ShowMapRow(MapRowId row);
+  // The row to show at the next opening, when another window (the map of the main window) opens this one.
+  void ShowRowAtOpening(MapRowId row) { rowAtOpening_ = row; }
+  void FormShow() override;
+
   // The EDE import window the import shows; set by the main window when it creates both.
   void SetImportWindow(TFImportEDEFile* window) { FImportEDEFile = window; }
 
@@ -44,6 +55,8 @@ class TFBACnetAccess : public TableEditor {
   PointGrid* ACG_BACnet_Write;
   QPushButton* Btn_Import_CSV;
   TFImportEDEFile* FImportEDEFile = nullptr;
+  QPushButton* Btn_MemoryMap;
+  TFMemoryMap* FMemoryMap = nullptr;  // created at its first use
 
  protected:
   std::filesystem::path TableFile() const override;
@@ -54,6 +67,8 @@ class TFBACnetAccess : public TableEditor {
  private:
   // The address columns read "IP Address" or "Slave ID" by BACnet type, and are hidden for other types.
   void ApplyHeaders();
+
+  std::optional<MapRowId> rowAtOpening_;
 };
 
 }  // namespace kp

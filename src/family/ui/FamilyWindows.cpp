@@ -21,6 +21,7 @@
 #include "family/nmea/ui/UTransmitNMEA.h"
 #include "family/profinet/ui/UProfinetFileName.h"
 #include "family/snmp/ui/USNMP_Trap_Access.h"
+#include "memmap/ui/UMemoryMap.h"
 
 namespace kp {
 namespace {
@@ -65,8 +66,19 @@ const std::vector<FamilyWindow>& FamilyWindows() {
       Action(41, CreateEdsFile),
       Action(34, CreateGsdFile),
       Action(43, CreateMibFile),
+      // The exchange-memory map of the BACnet and KNX tables.
+      {.caption = 0,
+       .create = [](AppState& app, Dialogs& dialogs, QWidget* parent) -> TFForm* {
+         return new TFMemoryMap(app, dialogs, parent);
+       },
+       .addedCaption = Added::MemoryMapOpen},
   };
   return windows;
+}
+
+std::string FamilyCaption(const AppState& app, const FamilyWindow& entry) {
+  if (entry.addedCaption) return std::string(AddedText(*entry.addedCaption));
+  return app.Text(entry.caption);
 }
 
 }  // namespace kp

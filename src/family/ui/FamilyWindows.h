@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "lang/AddedTexts.h"
 
 class QWidget;
 
@@ -20,7 +24,12 @@ struct FamilyWindow {
   std::function<TFForm*(AppState& app, Dialogs& dialogs, QWidget* parent)> create;
   // Set instead of `create` for an action.
   std::function<void(AppState& app, Dialogs& dialogs, QWidget* parent)> run{};
+  // A caption from the catalogue of added texts instead of the text table (a window this program added).
+  std::optional<Added> addedCaption{};
 };
+
+// The caption the list shows for an entry, in the language in use.
+std::string FamilyCaption(const AppState& app, const FamilyWindow& entry);
 
 // Every sibling window in the order they are offered.
 const std::vector<FamilyWindow>& FamilyWindows();

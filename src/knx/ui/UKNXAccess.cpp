@@ -6,6 +6,8 @@
 #include "knx/GroupAddressImport.h"
 #include "knx/KnxAccess.h"
 #include "knx/ui/UImportGroupAddresses.h"
+#include "lang/AddedTexts.h"
+#include "memmap/ui/UMemoryMap.h"
 #include "table/ui/PointGrid.h"
 
 namespace kp {
@@ -28,6 +30,8 @@ TFKNXAccess::TFKNXAccess(AppState& app, Dialogs& dialogs, QWidget* parent)
   Btn_Import_GA = PanelButton("Btn_Import_GA", NextButtonLeft());
   Btn_Import_GA->setFixedWidth(160);
   connect(Btn_Import_GA, &QPushButton::clicked, this, &TFKNXAccess::Btn_Import_GAClick);
+  Btn_MemoryMap = PanelButton("Btn_MemoryMap", Btn_Import_GA->geometry().right() + 9);
+  connect(Btn_MemoryMap, &QPushButton::clicked, this, &TFKNXAccess::Btn_MemoryMapClick);
   TFKNXAccess::Set_Lang();
 }
 
@@ -36,6 +40,27 @@ void TFKNXAccess::Set_Lang() {
   Btn_Import_GA->setText(
       QString::fromUtf8(ga_text::kImportButton.data(), static_cast<qsizetype>(ga_text::kImportButton.size())));
   FImportGroupAddresses->Set_Lang();
+  Btn_MemoryMap->setText(Q(std::string(AddedText(Added::MemoryMapOpen))));
+  if (FMemoryMap != nullptr) FMemoryMap->Set_Lang();
+}
+
+void TFKNXAccess::FormShow() {
+  TableEditor::FormShow();
+  if (rowAtOpening_) ShowMapRow(*rowAtOpening_);
+  rowAtOpening_.reset();
+}
+
+void TFKNXAccess::ShowMapRow(MapRowId row) {
+  if (row.table != MapTable::Knx || row.row == 0) return;
+  ACG_KNX_in_Write->ShowRow(row.row - 1);
+}
+
+void TFKNXAccess::Btn_MemoryMapClick() {
+  // Created at the first use: the map is not one of the windows the program opens at start-up.
+  if (FMemoryMap == nullptr) FMemoryMap = new TFMemoryMap(app_, dialogs_, this);
+  FMemoryMap->SetSource(nullptr, &Table);
+  FMemoryMap->showRow = [this](MapRowId row) { ShowMapRow(row); };
+  dialogs_.ExecModal(*FMemoryMap);
 }
 
 void TFKNXAccess::Btn_Import_GAClick() {

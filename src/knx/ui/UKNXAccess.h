@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memmap/MemoryMap.h"
 #include "table/PointTable.h"
 #include "table/ui/TableEditor.h"
 
@@ -7,6 +8,7 @@ namespace kp {
 
 class PointGrid;
 class TFImportGroupAddresses;
+class TFMemoryMap;
 
 // "KNX Set Access": the editor of the KNX point table (KNX_SetAccess.xml). Each opening resets the 512
 // rows and loads the file; rows are edited in the grid, inserted (empty), deleted, copied and pasted; OK
@@ -36,9 +38,24 @@ class TFKNXAccess : public TableEditor {
   QPushButton* Btn_Import_GA;
   TFImportGroupAddresses* FImportGroupAddresses;
 
+  // "Memory Map": the exchange-memory map of this table (as it stands) and the saved BACnet tables; a finding
+  // clicked there selects its KNX row here.
+  void Btn_MemoryMapClick();
+  // Selects a KNX row of the map; rows of other tables are not here.
+  void ShowMapRow(MapRowId row);
+  // The row to show at the next opening, when another window (the map of the main window) opens this one.
+  void ShowRowAtOpening(MapRowId row) { rowAtOpening_ = row; }
+  void FormShow() override;
+
+  QPushButton* Btn_MemoryMap;
+  TFMemoryMap* FMemoryMap = nullptr;  // created at its first use
+
  protected:
   std::filesystem::path TableFile() const override;
   std::optional<TableFailure> ValidateTables() const override;
+
+ private:
+  std::optional<MapRowId> rowAtOpening_;
 };
 
 }  // namespace kp

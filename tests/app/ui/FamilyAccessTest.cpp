@@ -13,6 +13,7 @@
 #include "app/ui/MainWindowFixture.h"
 #include "app/ui/TFForm.h"
 #include "family/ui/FamilyWindows.h"
+#include "lang/AddedTexts.h"
 
 namespace kp::test {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(FamilyAccess, ListsEverySiblingWindowBesideTheUnchangedSteps) {
   EXPECT_EQ(window->Windows().size(), windows + withWindow);  // every one follows language changes
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const QListWidgetItem* item = window->LB_Family->item(static_cast<int>(i));
-    EXPECT_EQ(S(item->text()), app.Text(entries[i].caption));
+    EXPECT_EQ(S(item->text()), FamilyCaption(app, entries[i]));
     if (window->FFamily[i] == nullptr) {  // an action: no window, nothing to create
       EXPECT_FALSE(entries[i].create);
       EXPECT_TRUE(entries[i].run);
@@ -130,7 +131,12 @@ TEST_F(FamilyAccess, CaptionsFollowTheLanguage) {
   ASSERT_FALSE(entries.empty());
   std::string language;
   for (const FamilyWindow& entry : entries) {
-    language += "STR" + std::to_string(entry.caption) + " = Neu " + std::to_string(entry.caption) + "\n";
+    // A window this program added takes its caption from the catalogue of added texts.
+    const std::string key =
+        entry.addedCaption
+            ? "ADD." + std::string(AddedTextCatalogue()[static_cast<std::size_t>(*entry.addedCaption)].key)
+            : "STR" + std::to_string(entry.caption);
+    language += key + " = Neu " + std::to_string(entry.caption) + "\n";
   }
   app.texts.ApplyLanguageText(language);
   window->Change_Language();
