@@ -19,6 +19,7 @@ inline constexpr std::uint32_t kFloatOne = 0x3F800000;
 // Flash addresses that the updater writes the banks to; the BACnet part of Bank 2 follows its 10240-byte
 // KNX part.
 inline constexpr std::uint32_t kBank2FlashAddress = 0x59800;
+inline constexpr std::uint32_t kBank1FlashAddress = 0x68000;
 inline constexpr std::uint32_t kBacnetTableFlashAddress = 0x5C000;
 inline constexpr std::uint16_t kApplicationPort = 10000;
 

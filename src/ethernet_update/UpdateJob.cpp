@@ -7,8 +7,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/NumberRule.h"
-#include "base/XmlFile.h"
 #include "base/TextDecoding.h"
+#include "base/XmlFile.h"
 
 namespace kp::updater {
 namespace {
@@ -238,6 +238,16 @@ std::string OperationName(const JobOperation& operation) {
     default:
       return fmt::format("Image at 0x{:X}", operation.startAddress);
   }
+}
+
+std::string ShownTitle(const UpdateJob& job) {
+  constexpr std::size_t kLongest = 100;
+  if (job.title.empty()) return "Ethernet Update";
+  if (job.title.size() <= kLongest) return job.title;
+  // Back to the first byte of a character, so that a multi-byte character is not cut in two.
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(job.title[cut]) & 0xC0U) == 0x80U) --cut;
+  return job.title.substr(0, cut) + "...";
 }
 
 }  // namespace kp::updater

@@ -70,4 +70,8 @@ std::optional<std::string> OverridePorts(UpdateJob& job, std::string_view text);
 // "Firmware", "Bank 2" or "Bank 1" by the operation's start address, else "Image at 0x...".
 std::string OperationName(const JobOperation& operation);
 
+// The job's title as the updater shows it: "Ethernet Update" when the job has none, and a title longer than
+// 100 bytes cut there (at a character boundary) with "..." after it.
+std::string ShownTitle(const UpdateJob& job);
+
 }  // namespace kp::updater

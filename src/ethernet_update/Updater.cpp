@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "compiler/BankInspect.h"
+#include "compiler/DeviceConfig.h"
 #include "lang/AddedTexts.h"
 
 namespace kp::updater {
@@ -625,12 +627,30 @@ std::variant<std::vector<std::vector<std::uint8_t>>, std::string> LoadImages(con
     }
     for (std::size_t other = 0; other < ranges.size(); ++other) {
       if (range.begin < ranges[other].end && ranges[other].begin < range.end) {
-        return fmt::format("{} (0x{:X} to 0x{:X}) shares flash sectors with {}: erasing one would destroy the other.",
-                           name, op.startAddress, end, OperationName(job.operations[other]));
+        // Named with their numbers in the job: two operations may carry the same name.
+        return fmt::format(
+            "Operation {} ({}, 0x{:X} to 0x{:X}) shares flash sectors with operation {} ({}): erasing one would "
+            "destroy the other.",
+            images.size() + 1, name, op.startAddress, end, other + 1, OperationName(job.operations[other]));
       }
     }
     ranges.push_back(range);
     images.push_back(std::move(*image));
+  }
+  // Bank 1 counts the points Bank 2 holds: both must come from one compile, or the converter would read its
+  // point table with a count that does not fit it.
+  const auto imageAt = [&](std::uint32_t address) -> std::size_t {
+    for (std::size_t i = 0; i < job.operations.size(); ++i) {
+      if (job.operations[i].startAddress == address) return i;
+    }
+    return job.operations.size();
+  };
+  const std::size_t bank1 = imageAt(kBank1FlashAddress);
+  const std::size_t bank2 = imageAt(kBank2FlashAddress);
+  if (bank1 < images.size() && bank2 < images.size()) {
+    if (const auto mismatch = CheckBankPair(images[bank1], images[bank2])) {
+      return BankPairMessage(ResolveJobPath(job.operations[bank1].fileName).parent_path(), *mismatch);
+    }
   }
   return images;
 }

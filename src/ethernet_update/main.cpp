@@ -90,9 +90,10 @@ int main(int argc, char* argv[]) {
   const std::optional<fs::path> named = JobArgument(argc, argv, exitCode);
   if (exitCode) return *exitCode;
   // For tests, KP_UPDATE_JOB names the job file as --job does.
-  const fs::path jobFile = named                          ? *named
-                           : !Env("KP_UPDATE_JOB").empty() ? fs::path(std::string(Env("KP_UPDATE_JOB")))
-                                                           : kp::JobFilePath(kp::Workspace::Locate(ExecutableDir(argv[0])).dataDir);
+  const fs::path jobFile = named ? *named
+                           : !Env("KP_UPDATE_JOB").empty()
+                               ? fs::path(std::string(Env("KP_UPDATE_JOB")))
+                               : kp::JobFilePath(kp::Workspace::Locate(ExecutableDir(argv[0])).dataDir);
 
   std::string problem;
   UpdateJob job;
@@ -108,7 +109,7 @@ int main(int argc, char* argv[]) {
 
   if (DisplayAvailable()) {
     QApplication application(argc, argv);
-    UpdateWindow window(job, job.title.empty() ? "Ethernet Update" : job.title, problem);
+    UpdateWindow window(job, ShownTitle(job), problem);
     window.show();
     if (problem.empty()) window.Start({});
     QApplication::exec();
@@ -119,8 +120,8 @@ int main(int argc, char* argv[]) {
     std::cout << "Update FAILED: " << problem << std::endl;
     return kExitJobInvalid;
   }
-  std::cout << (job.title.empty() ? "Ethernet Update" : job.title) << ": converter " << job.ipText << ", "
-            << job.operations.size() << " operation" << (job.operations.size() == 1 ? "" : "s") << std::endl;
+  std::cout << ShownTitle(job) << ": converter " << job.ipText << ", " << job.operations.size() << " operation"
+            << (job.operations.size() == 1 ? "" : "s") << std::endl;
   ConsoleObserver observer(std::cout, job.operations.size());
   const UpdateOutcome outcome = RunUpdate(job, observer);
   std::cout << (outcome.Succeeded() ? "Update finished: " : "Update FAILED: ") << outcome.message << std::endl;

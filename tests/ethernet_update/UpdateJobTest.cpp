@@ -4,11 +4,12 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
-#include "support/TempDir.h"
 #include "ethernet_update/JobFixture.h"
 #include "ethernet_update/UpdateJob.h"
 #include "ethernet_update/Updater.h"
+#include "support/TempDir.h"
 
 namespace kp::updater {
 namespace {
@@ -214,9 +215,9 @@ class LoadImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::WriteFile(dir_ / "MASTER" / "sim40318.sim", std::string(100000, 'f'));
-    test::WriteFile(dir_ / "P" / "bin" / "bank2.bin", std::string(10480, '\2'));
-    test::WriteFile(dir_ / "P" / "bin" / "bank1.bin", std::string(2048, '\1'));
+    WriteBanks(5, 5);
   }
+  void WriteBanks(std::uint32_t counted, std::uint32_t held) { test::WriteBankPair(dir_ / "P" / "bin", counted, held); }
   UpdateJob Job() { return Parse(JobXml("127.0.0.1", dir_ / "MASTER", dir_ / "P")); }
   std::string Error(const UpdateJob& job) {
     auto loaded = LoadImages(job);
@@ -242,11 +243,13 @@ TEST_F(LoadImagesTest, UnusableFilesAreRefusedClearly) {
 
   test::WriteFile(dir_ / "P" / "bin" / "bank1.bin", "");
   EXPECT_NE(Error(Job()).find("bank1.bin is empty"), std::string::npos);
-  test::WriteFile(dir_ / "P" / "bin" / "bank1.bin", std::string(2048, '\1'));
+  WriteBanks(5, 5);
 
   // A firmware running into Bank 2's sectors would be erased by the next operation.
   test::WriteFile(dir_ / "MASTER" / "sim40318.sim", std::string(0x59800 - 0x8000 + 1, 'f'));
-  EXPECT_NE(Error(Job()).find("Bank 2 (0x59800 to 0x5C0F0) shares flash sectors with Firmware"), std::string::npos)
+  EXPECT_NE(Error(Job()).find("Operation 2 (Bank 2, 0x59800 to 0x5C0F0) shares flash sectors with operation 1 "
+                              "(Firmware)"),
+            std::string::npos)
       << Error(Job());
   test::WriteFile(dir_ / "MASTER" / "sim40318.sim", std::string(0x59800 - 0x8000, 'f'));
   EXPECT_EQ(Error(Job()), "(loaded)");
@@ -261,6 +264,43 @@ TEST_F(LoadImagesTest, UnusableFilesAreRefusedClearly) {
   job.operations[2].startAddress = 0x68000;
   job.operations[2].memoryType = 1;
   EXPECT_NE(Error(job).find("memory type 1 is not supported"), std::string::npos) << Error(job);
+}
+
+// Two operations of the same name are told apart by their numbers (both used to be called "Bank 2").
+TEST_F(LoadImagesTest, OverlappingImagesOfTheSameNameAreToldApart) {
+  UpdateJob job = Job();
+  job.operations[2].startAddress = 0x59800;
+  job.operations[2].fileName = job.operations[1].fileName;
+  EXPECT_NE(Error(job).find("Operation 3 (Bank 2, 0x59800 to 0x5C0F0) shares flash sectors with operation 2 (Bank 2)"),
+            std::string::npos)
+      << Error(job);
+}
+
+// A Bank 1 that counts other BACnet points than Bank 2 holds (one file of an earlier compile) is refused
+// before anything is sent.
+TEST_F(LoadImagesTest, BanksOfDifferentCompilesAreRefused) {
+  WriteBanks(40, 5);
+  EXPECT_NE(Error(Job()).find("do not belong together"), std::string::npos) << Error(Job());
+  EXPECT_NE(Error(Job()).find("40"), std::string::npos) << Error(Job());
+  WriteBanks(5, 5);
+  EXPECT_EQ(Error(Job()), "(loaded)");
+  // A job with only one of the two banks has no pair to check.
+  UpdateJob onlyBank1 = Job();
+  onlyBank1.operations.erase(onlyBank1.operations.begin() + 1);
+  WriteBanks(40, 5);
+  EXPECT_EQ(Error(onlyBank1), "(loaded)");
+}
+
+TEST(UpdateJob, ALongTitleIsCutForShowing) {
+  UpdateJob job;
+  EXPECT_EQ(ShownTitle(job), "Ethernet Update");
+  job.title = "Quorvane - KP40318 Ethernet Update";
+  EXPECT_EQ(ShownTitle(job), job.title);
+  job.title = std::string(900 * 1024, 'x');
+  EXPECT_EQ(ShownTitle(job), std::string(100, 'x') + "...");
+  // A two-byte character across the cut is left out whole.
+  job.title = std::string(99, 'x') + "\xC3\xBC" + "tail";
+  EXPECT_EQ(ShownTitle(job), std::string(99, 'x') + "...");
 }
 
 }  // namespace

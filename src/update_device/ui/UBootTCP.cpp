@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "app/Identity.h"
+#include "compiler/BankInspect.h"
 #include "lang/AddedTexts.h"
 #include "update_device/UpdaterOutcome.h"
 
@@ -309,6 +310,15 @@ void TFBootTCP::Btn_UpdateClick() {
   if (CB_Conf->isChecked() && !CB_Read_Conf->isChecked() &&
       !dialogs_.Question(this, Q(AddedText(Added::ConfigurationNotReadBack)))) {
     return;
+  }
+  // Bank 1 never goes to the converter beside a Bank 2 of another compile (an interrupted save can leave such a
+  // pair); a missing bank file is the updater's to report.
+  if (CB_Conf->isChecked()) {
+    const std::filesystem::path binDir = app_.workspace.projectDir / "bin";
+    if (const auto mismatch = CheckBankFiles(binDir); mismatch && mismatch->fault != BankPairFault::Missing) {
+      dialogs_.Error(this, Q(BankPairMessage(binDir, *mismatch)));
+      return;
+    }
   }
   // A job file that cannot be written stops the update: the updater would act on an old one.
   if (const auto error = Compile_XML_Parameter()) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ethernet_update/JobFixture.h"
 #include "ethernet_update/ServedSim.h"
 #include "ethernet_update/ui/UpdateWindow.h"
 #include "support/TempDir.h"
@@ -18,8 +19,7 @@ namespace kp::updater {
 namespace {
 
 UpdateJob JobFor(const test::TempDir& dir, const sim::Ports& ports) {
-  test::WriteFile(dir / "bank2.bin", std::string(10240, '\x22'));
-  test::WriteFile(dir / "bank1.bin", std::string(2048, '\x11'));
+  test::WriteBankPair(dir.Path(), 0, 0);
   UpdateJob job = test::EmptyJob(ports);
   job.operations = {test::Operation(ports, dir / "bank2.bin", 0x59800, false),
                     test::Operation(ports, dir / "bank1.bin", 0x68000, true)};

@@ -18,6 +18,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/ui/MainWindowFixture.h"
+#include "ethernet_update/JobFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "update_device/JobFile.h"
@@ -452,6 +453,35 @@ TEST_F(BootTCPWindow, UpdatingWithoutConfigurationReadBackAsksFirst) {
   EXPECT_EQ(started.size(), 1U);
   // Without the configuration there are no banks to verify, and nothing to ask.
   window->CB_Conf->setChecked(false);
+  dialogs.shown.clear();
+  window->Btn_Update->click();
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
+  EXPECT_EQ(started.size(), 2U);
+}
+
+// A Bank 1 that counts other points than the Bank 2 beside it (an interrupted save of an earlier compile) is
+// refused before the job is written; a pair of one compile goes ahead.
+TEST_F(BootTCPWindow, BanksThatDoNotBelongTogetherAreRefused) {
+  const auto writeBanks = [this](std::uint32_t counted, std::uint32_t held) {
+    WriteBankPair(dir / "PROJECTS" / "Plant" / "bin", counted, held);
+  };
+  ScriptEcho({Reply(), Reply()});
+  Open();
+  window->Btn_PingClick();
+  window->Btn_NextClick();
+  writeBanks(40, 5);
+  window->Btn_Update->click();
+  ASSERT_EQ(dialogs.shown.size(), 1U);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+  EXPECT_NE(dialogs.shown[0].text.find("do not belong together"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_TRUE(started.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Ethernet_Update.xml"));
+  // Without the configuration ticked the banks are not sent, and not checked.
+  window->CB_Conf->setChecked(false);
+  window->Btn_Update->click();
+  EXPECT_EQ(started.size(), 1U);
+  window->CB_Conf->setChecked(true);
+  writeBanks(5, 5);
   dialogs.shown.clear();
   window->Btn_Update->click();
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.LastMessage();
