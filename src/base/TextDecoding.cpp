@@ -112,9 +112,38 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// UTF-8 text whose invalid bytes each become U+FFFD: a file marked as UTF-8 that breaks its mark still gives
+// valid UTF-8 inside the program, so what is saved again reads back as itself.
+std::string RepairUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t ascii = SkipAscii(bytes, i);
+    out.append(bytes.substr(i, ascii - i));
+    i = ascii;
+    if (i == bytes.size()) break;
+    if (const std::optional<Utf8Char> next = ReadUtf8(bytes, i)) {
+      out.append(bytes.substr(i, next->length));
+      i += next->length;
+    } else {
+      AppendUtf8(out, kReplacement);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string DecodeTextFile(std::string_view bytes) {
   const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (starts("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (starts("\xEF\xBB\xBF")) {
+    const std::string_view text = bytes.substr(3);
+    return IsValidUtf8(text) ? std::string(text) : RepairUtf8(text);
+  }
   if (starts("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
   if (starts("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
   if (IsValidUtf8(bytes)) return std::string(bytes);

@@ -7,8 +7,9 @@
 namespace kp {
 
 // Decodes a text file's bytes into UTF-8: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without
-// one the bytes are taken as UTF-8 when they are valid UTF-8, else as Windows-1252. Unpaired surrogates and
-// a dangling odd byte become U+FFFD. Linear in the size of the input.
+// one the bytes are taken as UTF-8 when they are valid UTF-8, else as Windows-1252. Unpaired surrogates, a
+// dangling odd byte and each byte that breaks a UTF-8 mark's promise become U+FFFD, so the result is always
+// valid UTF-8. Linear in the size of the input.
 std::string DecodeTextFile(std::string_view bytes);
 
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).

@@ -43,6 +43,18 @@ TEST(TextDecoding, MalformedInputIsDecodedWithoutFailing) {
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));
   EXPECT_EQ(DecodeTextFile(""), "");
   EXPECT_EQ(DecodeTextFile("\xFF\xFE"), "");
+  // A UTF-8 mark followed by bytes that are no UTF-8: each such byte becomes U+FFFD, valid sequences stay, so
+  // the text is valid UTF-8 and reads back as itself once saved (it used to keep the raw bytes, which the next
+  // reading took as Windows-1252).
+  const std::string repaired = DecodeTextFile(
+      "\xEF\xBB\xBF"
+      "87.\x8B"
+      "15 \xC3\xBC \xFF\xFF");
+  EXPECT_EQ(repaired,
+            "87.\xEF\xBF\xBD"
+            "15 \xC3\xBC \xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_TRUE(IsValidUtf8(repaired));
+  EXPECT_EQ(DecodeTextFile(repaired), repaired);
 }
 
 TEST(TextDecoding, LinesEndWithCrLfLfOrCr) {
