@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -112,37 +111,6 @@ int FieldOfTitle(std::string_view title) {
 bool IsBlankRecord(std::string_view line, char separator) {
   return std::all_of(line.begin(), line.end(),
                      [separator](char c) { return c == separator || static_cast<unsigned char>(c) <= ' '; });
-}
-
-// The lines of the text, ended by CR LF, LF or CR, as SplitLines gives them, found with memchr: a line of an
-// EDE file is some hundred bytes long, and looking at each byte would cost more than all the rest of reading.
-std::vector<std::string_view> EdeLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* start = begin;
-  const char* lf = nullptr;  // the next LF at or after `start`, or nullptr when there is none
-  bool lfKnown = false;      // whether `lf` was looked up for the current `start`
-  while (start < end) {
-    if (!lfKnown || (lf != nullptr && lf < start)) {
-      lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
-      lfKnown = true;  // once none is found, none will be (a file of CR line ends is not searched again)
-    }
-    const char* stop = lf != nullptr ? lf : end;
-    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
-    if (cr != nullptr) {
-      lines.emplace_back(start, static_cast<std::size_t>(cr - start));
-      start = cr + 1;
-      if (start < end && *start == '\n') ++start;
-    } else if (lf != nullptr) {
-      lines.emplace_back(start, static_cast<std::size_t>(lf - start));
-      start = lf + 1;
-    } else {
-      lines.emplace_back(start, static_cast<std::size_t>(end - start));
-      start = end;
-    }
-  }
-  return lines;
 }
 
 bool FillFromCleanFields(const std::array<std::string_view, kEdeColumns>& f, TBACnet_Var& v);
@@ -382,7 +350,7 @@ EdeRead ParseEdeEach(std::string_view bytes, const std::function<void(const TBAC
     decoded = DecodeTextFile(bytes);
     text = decoded;
   }
-  const std::vector<std::string_view> lines = EdeLines(text);
+  const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.size() <= kMarksLine) {
     read.status = EdeStatus::TooFewLines;
     return read;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,19 +23,32 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // Calls `visit` with each line of `text` as SplitLines gives them, without holding them all at once.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit&& visit) {
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      visit(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
+  // Line ends are found with memchr rather than byte by byte: lines of the files read here are tens to hundreds
+  // of bytes long, and looking at each byte would cost more than the rest of reading them.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* start = begin;
+  const char* lf = nullptr;  // the next LF at or after `start`, or nullptr when there is none
+  bool lfKnown = false;      // whether `lf` was looked up (once none is found, none will be)
+  while (start < end) {
+    if (!lfKnown || (lf != nullptr && lf < start)) {
+      lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+      lfKnown = true;
+    }
+    const char* const stop = lf != nullptr ? lf : end;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+    if (cr != nullptr) {
+      visit(std::string_view(start, static_cast<std::size_t>(cr - start)));
+      start = cr + 1;
+      if (start < end && *start == '\n') ++start;
+    } else if (lf != nullptr) {
+      visit(std::string_view(start, static_cast<std::size_t>(lf - start)));
+      start = lf + 1;
     } else {
-      ++i;
+      visit(std::string_view(start, static_cast<std::size_t>(end - start)));
+      start = end;
     }
   }
-  if (start < text.size()) visit(text.substr(start));
 }
 
 // Appends the UTF-8 form of a code point.
